@@ -9,6 +9,7 @@ packages=(
     libgtest-dev
     libktoblzcheck1v5 iso-codes
     fonts-liberation libpoppler-qt6-dev qt6-translations-l10n
+    libfreexl-dev libzip-dev libxml2-dev
 )
 
 missing=()
