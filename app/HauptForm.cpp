@@ -375,8 +375,7 @@ void THauptForm::sprache()
     }
     m_options->typeBox->setShownText(german ? QString() : QStringLiteral("Banktransfer"));
     // The names under which the import offers the transfer fields.
-    for (const exchange::TargetField& field : exchange::targetFields())
-        m_data.Import_tt.setDisplayLabel(field.name, german ? field.german : field.english);
+    exchange::setTargetLabels(m_data.Import_tt, !german);
 }
 
 void THauptForm::pruefen()

@@ -1,5 +1,6 @@
 #include "exchange/DelimitedTextReader.h"
 
+#include "exchange/ExchangeTexts.h"
 #include "exchange/TextFileKind.h"
 #include "exchange/TextRowStream.h"
 
@@ -28,8 +29,10 @@ protected:
                 for (;;) {
                     c = m_source.get();
                     if (c < 0)
-                        return fail("The quoted field that begins in line " + std::to_string(line) +
-                                    " is not closed.");
+                        return fail(choose("Das Feld in Anführungszeichen, das in Zeile %1 "
+                                           "beginnt, wird nicht geschlossen.",
+                                           "The quoted field that begins in line %1 is not closed.",
+                                           {std::to_string(line)}));
                     if (c == quote) {
                         if (m_source.peek() != quote)
                             break;
@@ -58,6 +61,11 @@ private:
 
 } // namespace
 
+std::string DelimitedTextReader::name() const
+{
+    return choose("Text (mit Trennzeichen)", "Text (delimited)");
+}
+
 std::vector<std::string> DelimitedTextReader::fileFilters() const
 {
     return {"*.csv", "*.txt", "*.tab", "*.tsv", "*.asc"};
@@ -76,11 +84,13 @@ bool DelimitedTextReader::tables(const std::string& path, std::vector<std::strin
 std::unique_ptr<RowStream> DelimitedTextReader::open(const std::string& path, int tableIndex)
 {
     if (tableIndex != 0) {
-        m_lastError = "A text file holds one table.";
+        m_lastError =
+            choose("Eine Textdatei enthält genau eine Tabelle.", "A text file holds one table.");
         return nullptr;
     }
     if (options.delimiter & 0x80 || (options.quote & 0x80)) {
-        m_lastError = "The separator and the quote must be ASCII characters.";
+        m_lastError = choose("Trennzeichen und Textbegrenzer müssen ASCII-Zeichen sein.",
+                             "The separator and the quote must be ASCII characters.");
         return nullptr;
     }
     auto stream = std::make_unique<DelimitedRowStream>(options);

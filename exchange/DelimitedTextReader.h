@@ -19,7 +19,7 @@ class DelimitedTextReader final : public SourceReader
 public:
     DelimitedTextOptions options;
 
-    std::string name() const override { return "Text (delimited)"; }
+    std::string name() const override;
     std::vector<std::string> fileFilters() const override;
     bool recognises(const std::string& path) const override;
     bool tables(const std::string& path, std::vector<std::string>& names) override;

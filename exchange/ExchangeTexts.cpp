@@ -28,7 +28,7 @@ std::string choose(std::string_view german, std::string_view english,
     return text;
 }
 
-std::string quoted(std::string_view text)
+std::string inQuotes(std::string_view text)
 {
     if (germanTexts())
         return "\xE2\x80\x9E" + std::string(text) + "\xE2\x80\x9C";

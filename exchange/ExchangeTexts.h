@@ -16,6 +16,6 @@ std::string choose(std::string_view german, std::string_view english,
                    std::initializer_list<std::string_view> arguments = {});
 
 // A text quoted for a message: „Köln“ in German, "Köln" in English.
-std::string quoted(std::string_view text);
+std::string inQuotes(std::string_view text);
 
 } // namespace exchange

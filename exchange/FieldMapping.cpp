@@ -1,5 +1,6 @@
 #include "exchange/FieldMapping.h"
 
+#include "exchange/ExchangeTexts.h"
 #include "exchange/ValueConverter.h"
 #include "store/Schema.h"
 
@@ -35,23 +36,25 @@ bool resolveMapping(const std::vector<MappedColumn>& mapping,
             return store::equalsIgnoringCase(r.field, m.field);
         });
         if (twice) {
-            error = "The field " + m.field + " is filled from two columns.";
+            error = choose("Das Feld %1 wird aus zwei Spalten gefüllt.",
+                           "The field %1 is filled from two columns.", {m.field});
             return false;
         }
         ResolvedColumn r{m.field, titleIndex(titles, m.column), {}};
         if (r.index >= 0) {
-            r.label = "\"" + trimmedText(titles[static_cast<std::size_t>(r.index)]) + "\"";
+            r.label = inQuotes(trimmedText(titles[static_cast<std::size_t>(r.index)]));
         } else {
             int number = 0;
             const char* end = m.column.data() + m.column.size();
             const auto [stop, failure] = std::from_chars(m.column.data(), end, number);
             if (m.column.empty() || failure != std::errc() || stop != end || number < 1) {
-                error = "The source has no column \"" + m.column + "\".";
+                error = choose("Die Quelle hat keine Spalte %1.", "The source has no column %1.",
+                               {inQuotes(m.column)});
                 return false;
             }
             r.index = number - 1;
             r.label = static_cast<std::size_t>(r.index) < titles.size()
-                          ? "\"" + trimmedText(titles[static_cast<std::size_t>(r.index)]) + "\""
+                          ? inQuotes(trimmedText(titles[static_cast<std::size_t>(r.index)]))
                           : std::to_string(number);
         }
         resolved.push_back(std::move(r));

@@ -1,5 +1,6 @@
 #include "exchange/FixedWidthReader.h"
 
+#include "exchange/ExchangeTexts.h"
 #include "exchange/TextFileKind.h"
 #include "exchange/TextRowStream.h"
 
@@ -60,6 +61,11 @@ private:
 
 } // namespace
 
+std::string FixedWidthReader::name() const
+{
+    return choose("Text (feste Breite)", "Text (fixed width)");
+}
+
 std::vector<std::string> FixedWidthReader::fileFilters() const
 {
     return {"*.txt", "*.prn", "*.dat", "*.asc"};
@@ -78,13 +84,15 @@ bool FixedWidthReader::tables(const std::string& path, std::vector<std::string>&
 std::unique_ptr<RowStream> FixedWidthReader::open(const std::string& path, int tableIndex)
 {
     if (tableIndex != 0) {
-        m_lastError = "A text file holds one table.";
+        m_lastError =
+            choose("Eine Textdatei enthält genau eine Tabelle.", "A text file holds one table.");
         return nullptr;
     }
     const std::vector<int>& starts = options.columnStarts;
     if (starts.empty() || starts.front() < 1 || !std::is_sorted(starts.begin(), starts.end()) ||
         std::adjacent_find(starts.begin(), starts.end()) != starts.end()) {
-        m_lastError = "The column starts must be rising positions from 1 on.";
+        m_lastError = choose("Die Spaltenanfänge müssen steigende Positionen ab 1 sein.",
+                             "The column starts must be rising positions from 1 on.");
         return nullptr;
     }
     auto stream = std::make_unique<FixedWidthRowStream>(starts);

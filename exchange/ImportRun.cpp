@@ -1,10 +1,10 @@
 #include "exchange/ImportRun.h"
 
+#include "exchange/ExchangeTexts.h"
 #include "store/Money.h"
 #include "store/PaymentStore.h"
 #include "store/Transaction.h"
 
-#include <cctype>
 #include <stdexcept>
 
 namespace exchange {
@@ -16,13 +16,6 @@ struct RunFailure : std::runtime_error
 {
     using std::runtime_error::runtime_error;
 };
-
-std::string capitalised(std::string text)
-{
-    if (!text.empty())
-        text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
-    return text;
-}
 
 // One key part, the same for a stored value and a converted cell that a user
 // would call equal: amounts in whole units of 1/10,000, dates by their day.
@@ -67,60 +60,31 @@ ImportRun::ImportRun(store::PaymentStore& store, ImportSettings settings)
 bool ImportRun::prepare(const RowStream& rows, std::string& error)
 {
     if (!m_target.isOpen()) {
-        error = "The transfers are not open.";
+        error = choose("Die Zahlungen sind nicht geöffnet.", "The transfers are not open.");
         return false;
     }
-    if (m_settings.mapping.empty()) {
-        error = "No source column is assigned to a field.";
+    if (!m_converter.prepare(m_target, m_settings.mapping, rows.titles(), error))
         return false;
-    }
-    if (!resolveMapping(m_settings.mapping, rows.titles(), m_columns, error))
-        return false;
-    m_fieldIndexes.clear();
-    for (const ResolvedColumn& column : m_columns) {
-        const int index = m_target.fieldIndex(column.field);
-        if (index < 0) {
-            error = "The import cannot fill a field " + column.field + ".";
-            return false;
-        }
-        m_fieldIndexes.push_back(index);
-    }
     m_keyColumns.clear();
     if (!needsKeyFields(m_settings.mode))
         return true;
     if (m_settings.keyFields.empty()) {
-        error = "This import mode needs the fields by which rows match.";
+        error = choose("Diese Importart braucht die Felder, an denen Zeilen verglichen werden.",
+                       "This import mode needs the fields by which rows match.");
         return false;
     }
     for (const std::string& key : m_settings.keyFields) {
         const int index = m_target.fieldIndex(key);
         std::size_t position = 0;
-        while (position < m_fieldIndexes.size() && m_fieldIndexes[position] != index)
+        while (position < m_converter.columnCount() && m_converter.fieldIndex(position) != index)
             ++position;
-        if (index < 0 || position == m_fieldIndexes.size()) {
-            error = "The field " + key + " by which rows match is not filled from the source.";
+        if (index < 0 || position == m_converter.columnCount()) {
+            error =
+                choose("Das Vergleichsfeld %1 wird aus keiner Spalte der Quelle gefüllt.",
+                       "The field %1 by which rows match is not filled from the source.", {key});
             return false;
         }
         m_keyColumns.push_back(position);
-    }
-    return true;
-}
-
-bool ImportRun::convertRow(const RowStream& rows, const SourceRow& row, std::string& error)
-{
-    m_converted.resize(m_columns.size());
-    static const Cell empty;
-    for (std::size_t i = 0; i < m_columns.size(); ++i) {
-        const auto index = static_cast<std::size_t>(m_columns[i].index);
-        const Cell& cell = index < row.cells.size() ? row.cells[index] : empty;
-        const store::Cursor::FieldInfo& field = m_target.fieldInfo(m_fieldIndexes[i]);
-        std::string reason;
-        if (!m_converter.convert(cell, field.type, field.width, m_converted[i], reason)) {
-            error = capitalised(rows.placeOf(row)) + ", column " + m_columns[i].label +
-                    ": the value \"" + cell.text + "\" is " + reason + " (field " + field.name +
-                    ").";
-            return false;
-        }
     }
     return true;
 }
@@ -131,8 +95,8 @@ void ImportRun::indexExistingRows()
     std::vector<int> fields;
     std::vector<store::FieldType> types;
     for (std::size_t position : m_keyColumns) {
-        fields.push_back(m_fieldIndexes[position]);
-        types.push_back(m_target.fieldInfo(m_fieldIndexes[position]).type);
+        fields.push_back(m_converter.fieldIndex(position));
+        types.push_back(m_target.fieldInfo(m_converter.fieldIndex(position)).type);
     }
     m_target.scan(fields, [&](const store::ScannedRow& row) {
         std::string key;
@@ -153,7 +117,7 @@ std::string ImportRun::keyOfConverted() const
 void ImportRun::writeConverted()
 {
     for (std::size_t i = 0; i < m_converted.size(); ++i) {
-        const store::Field field = m_target.field(m_fieldIndexes[i]);
+        const store::Field field = m_target.field(m_converter.fieldIndex(i));
         const Cell& value = m_converted[i];
         switch (value.kind) {
         case Cell::Kind::Empty:
@@ -251,7 +215,7 @@ ImportResult ImportRun::run(RowStream& rows, const ImportProgress& progress)
             if (!rows.next(row))
                 break;
             ++read;
-            if (!convertRow(rows, row, error))
+            if (!m_converter.convertRow(rows, row, m_converted, error))
                 throw RunFailure(error);
             apply(result);
         }

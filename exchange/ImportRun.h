@@ -2,8 +2,8 @@
 
 #include "exchange/FieldMapping.h"
 #include "exchange/ImportMode.h"
+#include "exchange/RowConverter.h"
 #include "exchange/SourceReader.h"
-#include "exchange/ValueConverter.h"
 
 #include <functional>
 #include <string>
@@ -58,7 +58,6 @@ public:
 
 private:
     bool prepare(const RowStream& rows, std::string& error);
-    bool convertRow(const RowStream& rows, const SourceRow& row, std::string& error);
     void indexExistingRows();
     std::string keyOfConverted() const;
     void writeConverted();
@@ -68,10 +67,8 @@ private:
     store::PaymentStore& m_store;
     store::Cursor& m_target;
     ImportSettings m_settings;
-    ValueConverter m_converter;
-    std::vector<ResolvedColumn> m_columns;
-    std::vector<int> m_fieldIndexes;       // of the import view, for m_columns
-    std::vector<std::size_t> m_keyColumns; // positions in m_columns
+    RowConverter m_converter;
+    std::vector<std::size_t> m_keyColumns; // positions among the converter's columns
     std::vector<Cell> m_converted;
     std::unordered_map<std::string, std::vector<long long>> m_rowsByKey;
 };

@@ -1,5 +1,6 @@
 #include "exchange/TargetFields.h"
 
+#include "store/Cursor.h"
 #include "store/Schema.h"
 
 namespace exchange {
@@ -31,6 +32,12 @@ std::string targetFieldName(std::string_view text, bool english)
             return field.name;
     }
     return {};
+}
+
+void setTargetLabels(store::Cursor& importView, bool english)
+{
+    for (const TargetField& field : targetFields())
+        importView.setDisplayLabel(field.name, english ? field.english : field.german);
 }
 
 } // namespace exchange

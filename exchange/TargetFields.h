@@ -4,6 +4,10 @@
 #include <string_view>
 #include <vector>
 
+namespace store {
+class Cursor;
+} // namespace store
+
 namespace exchange {
 
 // The twelve fields of the import view, in the order in which they are
@@ -20,5 +24,8 @@ const std::vector<TargetField>& targetFields();
 // The field named `text` by its name or by its label in the language
 // (`english` or German); any case. Empty if none.
 std::string targetFieldName(std::string_view text, bool english);
+
+// Gives the import view's fields the labels of the language.
+void setTargetLabels(store::Cursor& importView, bool english);
 
 } // namespace exchange

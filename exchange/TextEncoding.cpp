@@ -1,5 +1,7 @@
 #include "exchange/TextEncoding.h"
 
+#include "exchange/ExchangeTexts.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -95,7 +97,8 @@ TextDecoder::TextDecoder(std::string encoding) : m_encoding(std::move(encoding))
         return;
     iconv_t handle = iconv_open("UTF-8", m_encoding.c_str());
     if (handle == kNoIconv)
-        m_error = "The encoding " + m_encoding + " is not known.";
+        m_error = choose("Die Zeichenkodierung %1 ist unbekannt.", "The encoding %1 is not known.",
+                         {m_encoding});
     else
         m_iconv = handle;
 }

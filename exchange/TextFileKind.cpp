@@ -1,5 +1,7 @@
 #include "exchange/TextFileKind.h"
 
+#include "exchange/ExchangeTexts.h"
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -31,7 +33,8 @@ bool textFileTable(const std::string& path, std::vector<std::string>& names, std
 {
     std::error_code failure;
     if (!std::filesystem::is_regular_file(path, failure)) {
-        error = "The file " + path + " cannot be found.";
+        error =
+            choose("Die Datei %1 wurde nicht gefunden.", "The file %1 cannot be found.", {path});
         return false;
     }
     names = {std::filesystem::path(path).filename().string()};

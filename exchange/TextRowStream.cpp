@@ -1,5 +1,7 @@
 #include "exchange/TextRowStream.h"
 
+#include "exchange/ExchangeTexts.h"
+
 namespace exchange {
 
 namespace {
@@ -11,6 +13,11 @@ bool isBlankRecord(const std::vector<std::string>& fields)
 
 } // namespace
 
+std::string TextRowStream::placeOf(const SourceRow& row) const
+{
+    return choose("Zeile %1", "line %1", {std::to_string(row.position)});
+}
+
 bool TextRowStream::fail(std::string message)
 {
     m_error = std::move(message);
@@ -21,14 +28,16 @@ bool TextRowStream::decode(std::string_view bytes, std::string& out, long long l
 {
     if (m_decoder->decode(bytes, out))
         return true;
-    return fail("Line " + std::to_string(line) + " holds bytes that are not " +
-                m_decoder->encoding() + " text.");
+    return fail(choose("Zeile %1 enthält Bytes, die kein Text in %2 sind.",
+                       "Line %1 holds bytes that are not %2 text.",
+                       {std::to_string(line), m_decoder->encoding()}));
 }
 
 bool TextRowStream::start(const std::string& path, const TextSourceOptions& options)
 {
     if (!m_source.open(path))
-        return fail("The file " + path + " cannot be opened.");
+        return fail(choose("Die Datei %1 kann nicht geöffnet werden.",
+                           "The file %1 cannot be opened.", {path}));
     const std::string head = m_source.head(1 << 16);
     const std::string encoding =
         options.encoding.empty() ? guessEncoding(head, head.size() < (1u << 16)) : options.encoding;

@@ -18,10 +18,8 @@ public:
     const std::vector<std::string>& titles() const override { return m_titles; }
     bool next(SourceRow& row) override;
     const std::string& error() const override { return m_error; }
-    std::string placeOf(const SourceRow& row) const override
-    {
-        return "line " + std::to_string(row.position);
-    }
+    // "line 12" ("Zeile 12").
+    std::string placeOf(const SourceRow& row) const override;
 
     const std::string& encoding() const { return m_decoder->encoding(); }
 

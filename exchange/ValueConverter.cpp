@@ -1,5 +1,6 @@
 #include "exchange/ValueConverter.h"
 
+#include "exchange/ExchangeTexts.h"
 #include "store/Value.h"
 
 #include <algorithm>
@@ -306,7 +307,7 @@ bool ValueConverter::convert(const Cell& cell, store::FieldType type, int width,
             result = Cell::fromNumber(amount);
             return true;
         }
-        reason = "not an amount";
+        reason = choose("kein Betrag", "not an amount");
         return false;
     }
     case store::FieldType::Date: {
@@ -319,7 +320,7 @@ bool ValueConverter::convert(const Cell& cell, store::FieldType type, int width,
             result = Cell::fromDate(date);
             return true;
         }
-        reason = "not a date";
+        reason = choose("kein Datum", "not a date");
         return false;
     }
     case store::FieldType::Boolean: {
@@ -327,7 +328,8 @@ bool ValueConverter::convert(const Cell& cell, store::FieldType type, int width,
         if (cell.kind == Cell::Kind::Number)
             flag = cell.number != 0;
         else if (!parseBoolean(text, flag)) {
-            reason = "neither \"" + m_formats.trueText + "\" nor \"" + m_formats.falseText + "\"";
+            reason = choose("weder %1 noch %2", "neither %1 nor %2",
+                            {inQuotes(m_formats.trueText), inQuotes(m_formats.falseText)});
             return false;
         }
         result = Cell::fromNumber(flag ? 1 : 0);
@@ -336,7 +338,8 @@ bool ValueConverter::convert(const Cell& cell, store::FieldType type, int width,
     case store::FieldType::AutoInc:
         break;
     }
-    reason = "a field the import cannot write";
+    reason =
+        choose("ein Feld, das der Import nicht füllen kann", "a field the import cannot write");
     return false;
 }
 

@@ -1,21 +1,20 @@
 #include "ImportCommand.h"
 
-#include "exchange/DelimitedTextReader.h"
-#include "exchange/FixedWidthReader.h"
-#include "exchange/ImportRun.h"
+#include "exchange/ImportSpecification.h"
+#include "exchange/SpecificationStore.h"
 #include "exchange/TargetFields.h"
 #include "filecreation/DisplayLocale.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cstdio>
-#include <filesystem>
 #include <stdexcept>
 
 namespace cli {
 
 namespace {
+
+using exchange::SourceKind;
 
 [[noreturn]] void refuse(const std::string& option, const std::string& value, const char* expected)
 {
@@ -51,92 +50,131 @@ std::string fieldName(const std::string& option, const std::string& text, bool e
     return name;
 }
 
-std::string lower(std::string text)
+// Options that only some kinds of source have.
+void requireKind(const std::string& option, bool given, SourceKind kind,
+                 std::initializer_list<SourceKind> kinds)
 {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
+    if (given && std::find(kinds.begin(), kinds.end(), kind) == kinds.end())
+        throw std::runtime_error(option + " does not apply to " +
+                                 exchange::sourceKindInfo(kind).key + " files");
 }
 
-std::string formatOf(const ImportOptions& options)
+exchange::ImportSpecification loadSpecification(const ImportOptions& options,
+                                                const exchange::SpecificationStore& store)
 {
-    if (!options.format.empty())
-        return options.format;
-    const std::string extension = lower(std::filesystem::path(options.file).extension().string());
-    for (const char* format : {"xlsx", "xls", "ods", "html", "xml"}) {
-        if (extension == std::string(".") + format)
-            return format;
+    exchange::ImportSpecification spec;
+    if (!options.spec.empty()) {
+        std::string error;
+        if (!store.exists(options.spec))
+            throw std::runtime_error("there is no import specification '" + options.spec + "' in " +
+                                     store.folder());
+        if (!store.load(options.spec, spec, error))
+            throw std::runtime_error(error);
+    } else {
+        spec.file.clear();
     }
-    return extension == ".htm" ? "html" : "text";
+    if (!options.file.empty()) {
+        spec.file = options.file;
+        if (options.format.empty())
+            spec.kind = exchange::sourceKindOfFile(options.file);
+    } else if (options.spec.empty()) {
+        spec.kind = SourceKind::Text;
+    }
+    if (!options.format.empty()) {
+        const auto kind = exchange::sourceKindKeyed(options.format);
+        if (!kind || !exchange::sourceKindInfo(*kind).readable)
+            refuse("--format", options.format, "text, xlsx, xls, ods, html or xml");
+        spec.kind = *kind;
+    }
+    if (spec.file.empty())
+        throw std::runtime_error("import needs the FILE to read");
+    return spec;
 }
 
-exchange::TextSourceOptions& textOptions(const ImportOptions& options,
-                                         exchange::TextSourceOptions& text)
+void applySourceOptions(const ImportOptions& options, exchange::ImportSpecification& spec)
 {
-    text.encoding = options.encoding;
-    text.titleRow = !options.noHeader;
+    const SourceKind kind = spec.kind;
+    const auto sheets = {SourceKind::Xlsx, SourceKind::Xls, SourceKind::Ods};
+    requireKind("--sheet", !options.sheet.empty(), kind, sheets);
+    requireKind("--table", !options.table.empty(), kind, {SourceKind::Html});
+    requireKind("--row-element", !options.rowElement.empty(), kind, {SourceKind::Xml});
+    for (const std::string* table : {&options.sheet, &options.table, &options.rowElement}) {
+        if (!table->empty())
+            spec.table = *table;
+    }
+    const auto rowsAndTitles = {SourceKind::Text, SourceKind::Xlsx, SourceKind::Xls,
+                                SourceKind::Ods, SourceKind::Html};
+    requireKind("--no-header", options.noHeader, kind, rowsAndTitles);
+    requireKind("--skip", !options.skip.empty(), kind, rowsAndTitles);
+    requireKind("--encoding", !options.encoding.empty(), kind,
+                {SourceKind::Text, SourceKind::Html});
+    for (const auto& [option, value] :
+         {std::pair{"--delimiter", &options.delimiter}, std::pair{"--quote", &options.quote},
+          std::pair{"--fixed", &options.fixed}})
+        requireKind(option, !value->empty(), kind, {SourceKind::Text});
+
+    if (options.noHeader)
+        spec.titleRow = false;
     if (!options.skip.empty())
-        text.skipLines = wholeNumber("--skip", options.skip);
-    return text;
-}
-
-std::unique_ptr<exchange::SourceReader> textReader(const ImportOptions& options)
-{
+        spec.skipRows = wholeNumber("--skip", options.skip);
+    if (!options.encoding.empty())
+        spec.encoding = options.encoding;
+    if (!options.delimiter.empty()) {
+        spec.delimiter = oneCharacter("--delimiter", options.delimiter);
+        spec.fixedWidth = false;
+    }
+    if (!options.quote.empty())
+        spec.quote = oneCharacter("--quote", options.quote);
     if (!options.fixed.empty()) {
-        auto reader = std::make_unique<exchange::FixedWidthReader>();
-        textOptions(options, reader->options);
+        spec.fixedWidth = true;
+        spec.columnStarts.clear();
         std::string rest = options.fixed;
         for (std::size_t comma; !rest.empty();
              rest = comma == std::string::npos ? std::string() : rest.substr(comma + 1)) {
             comma = rest.find(',');
-            reader->options.columnStarts.push_back(wholeNumber("--fixed", rest.substr(0, comma)));
+            spec.columnStarts.push_back(wholeNumber("--fixed", rest.substr(0, comma)));
         }
-        return reader;
     }
-    auto reader = std::make_unique<exchange::DelimitedTextReader>();
-    textOptions(options, reader->options);
-    if (!options.delimiter.empty())
-        reader->options.delimiter = oneCharacter("--delimiter", options.delimiter);
-    if (!options.quote.empty())
-        reader->options.quote = oneCharacter("--quote", options.quote);
-    return reader;
 }
 
-exchange::ImportSettings settingsOf(const ImportOptions& options, bool english)
+void applyRunOptions(const ImportOptions& options, exchange::ImportSpecification& spec,
+                     bool english)
 {
-    exchange::ImportSettings settings;
-    const auto mode = exchange::importModeNamed(options.mode);
-    if (!mode)
-        refuse("--mode", options.mode,
-               "copy, append, update, update-or-append, delete or append-new");
-    settings.mode = *mode;
+    exchange::ImportSettings& settings = spec.settings;
+    if (!options.mode.empty()) {
+        const auto mode = exchange::importModeNamed(options.mode);
+        if (!mode)
+            refuse("--mode", options.mode,
+                   "copy, append, update, update-or-append, delete or append-new");
+        settings.mode = *mode;
+    }
+    // A field given here replaces its column from the specification.
     for (const std::string& map : options.maps) {
         const std::size_t equals = map.find('=');
         if (equals == std::string::npos || equals == 0 || equals + 1 == map.size())
             refuse("--map", map, "FIELD=COLUMN");
-        settings.mapping.push_back(
-            {fieldName("--map", map.substr(0, equals), english), map.substr(equals + 1)});
+        const std::string field = fieldName("--map", map.substr(0, equals), english);
+        std::erase_if(settings.mapping, [&](const auto& m) { return m.field == field; });
+        settings.mapping.push_back({field, map.substr(equals + 1)});
     }
-    for (const std::string& key : options.keys)
-        settings.keyFields.push_back(fieldName("--key", key, english));
-
-    const std::string order = options.dateOrder.empty() ? "DMY" : options.dateOrder;
-    if (order == "DMY")
-        settings.formats.dateOrder = exchange::DateOrder::DMY;
-    else if (order == "MDY")
-        settings.formats.dateOrder = exchange::DateOrder::MDY;
-    else if (order == "YMD")
-        settings.formats.dateOrder = exchange::DateOrder::YMD;
-    else
-        refuse("--date-order", order, "DMY, MDY or YMD");
-    // The system's separators unless others are given, as the program shows
-    // amounts (a C/POSIX system counts as German).
-    const QLocale system = filecreation::displayLocale();
-    settings.formats.decimal =
-        options.decimal.empty() ? system.decimalPoint().toStdString() : options.decimal;
-    settings.formats.thousands =
-        options.thousands.empty() ? system.groupSeparator().toStdString() : options.thousands;
-    return settings;
+    if (!options.keys.empty()) {
+        settings.keyFields.clear();
+        for (const std::string& key : options.keys)
+            settings.keyFields.push_back(fieldName("--key", key, english));
+    }
+    exchange::ValueFormats& formats = settings.formats;
+    if (options.dateOrder == "DMY")
+        formats.dateOrder = exchange::DateOrder::DMY;
+    else if (options.dateOrder == "MDY")
+        formats.dateOrder = exchange::DateOrder::MDY;
+    else if (options.dateOrder == "YMD")
+        formats.dateOrder = exchange::DateOrder::YMD;
+    else if (!options.dateOrder.empty())
+        refuse("--date-order", options.dateOrder, "DMY, MDY or YMD");
+    if (!options.decimal.empty())
+        formats.decimal = options.decimal;
+    if (!options.thousands.empty())
+        formats.thousands = options.thousands;
 }
 
 } // namespace
@@ -183,36 +221,41 @@ bool takeImportOption(const std::string& arg, const std::function<std::string()>
     return true;
 }
 
-int runImport(store::PaymentStore& data, const ImportOptions& options, bool english)
+int runImport(store::PaymentStore& data, const ImportOptions& options,
+              const std::string& dataDirectory, bool english)
 {
-    if (options.file.empty())
-        throw std::runtime_error("import needs the FILE to read");
-    if (!options.spec.empty() || !options.saveSpec.empty())
-        throw std::runtime_error("import specifications are not yet supported on the command line");
-    const std::string format = formatOf(options);
-    if (format != "text") {
-        for (const char* known : {"xlsx", "xls", "ods", "html", "xml"}) {
-            if (format == known)
-                throw std::runtime_error("the format " + format +
-                                         " is not yet supported; text files can be imported");
-        }
-        refuse("--format", format, "text, xlsx, xls, ods, html or xml");
-    }
-    if (!options.sheet.empty() || !options.table.empty() || !options.rowElement.empty())
-        throw std::runtime_error("--sheet, --table and --row-element do not apply to text files");
+    const exchange::SpecificationStore specifications(dataDirectory +
+                                                      exchange::SpecificationStore::kFolderName);
+    std::string error;
+    if (!options.saveSpec.empty() &&
+        !exchange::SpecificationStore::isValidName(options.saveSpec, error))
+        throw std::runtime_error(error);
+    exchange::ImportSpecification spec = loadSpecification(options, specifications);
+    applySourceOptions(options, spec);
+    applyRunOptions(options, spec, english);
 
-    const exchange::ImportSettings settings = settingsOf(options, english);
-    std::unique_ptr<exchange::SourceReader> reader = textReader(options);
-    std::unique_ptr<exchange::RowStream> rows = reader->open(options.file, 0);
+    std::unique_ptr<exchange::RowStream> rows = exchange::openSource(spec, error);
     if (!rows)
-        throw std::runtime_error(reader->lastError());
+        throw std::runtime_error(error);
+    // The system's separators unless others are given, as the program shows
+    // amounts (a C/POSIX system counts as German).
+    const QLocale system = filecreation::displayLocale();
+    const exchange::ImportSettings settings = exchange::withSeparators(
+        spec.settings, system.decimalPoint().toStdString(), system.groupSeparator().toStdString());
+    exchange::setTargetLabels(data.Import_tt, english);
     const exchange::ImportResult result = exchange::ImportRun(data, settings).run(*rows);
     if (result.status != exchange::ImportResult::Status::Imported)
-        throw std::runtime_error(result.message + " No transfer was changed.");
+        throw std::runtime_error(result.message + (english ? " No transfer was changed."
+                                                           : " Keine Zahlung wurde geändert."));
     std::printf("%lld transfers imported", result.appended);
     if (exchange::needsKeyFields(settings.mode))
         std::printf(", %lld updated, %lld deleted", result.updated, result.deleted);
     std::printf("\n");
+    if (!options.saveSpec.empty()) {
+        if (!specifications.save(options.saveSpec, spec, error))
+            throw std::runtime_error(error + " The transfers were imported.");
+        std::printf("import specification '%s' saved\n", options.saveSpec.c_str());
+    }
     return 0;
 }
 

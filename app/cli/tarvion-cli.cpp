@@ -54,19 +54,25 @@ const char* usage()
            "  --help           this text\n"
            "\n"
            "Import options:\n"
-           "  --format text    the kind of FILE (default: from its name); spreadsheets\n"
-           "                   (xlsx, xls, ods), html and xml are not yet supported\n"
+           "  --format KIND    text, xlsx, xls, ods, html or xml (default: from the\n"
+           "                   name of FILE)\n"
+           "  --sheet NAME|N   the sheet of a workbook (default: the first)\n"
+           "  --table NAME|N   the table of an HTML page, counted from 1 (default: the\n"
+           "                   first)\n"
+           "  --row-element NAME\n"
+           "                   the XML element that stands for a row\n"
            "  --map FIELD=COLUMN\n"
            "                   fill FIELD (Betrag, BIC, IBAN, Name, Name2, Strasse,\n"
            "                   OrtLand, Verwendungszweck1-4, Ausfuehrungsdatum, or its\n"
-           "                   label) from COLUMN (a title of the title row or a number\n"
-           "                   from 1); repeated\n"
+           "                   label) from COLUMN (a title of the title row, a number\n"
+           "                   from 1, or an XML child element's or attribute's name);\n"
+           "                   repeated\n"
            "  --mode MODE      copy (default: replace all transfers), append, update,\n"
            "                   update-or-append, delete, append-new\n"
            "  --key FIELD      a field by which rows match, for the last four modes;\n"
            "                   repeated\n"
-           "  --no-header      row 1 holds data, not titles\n"
-           "  --skip N         lines to skip before the title row\n"
+           "  --no-header      the first row holds data, not titles\n"
+           "  --skip N         lines or rows to skip before the title row\n"
            "  --delimiter C    the field separator (default: the word tab, for a tab)\n"
            "  --quote C        the quote character (default: \"; the word none for none)\n"
            "  --encoding NAME  UTF-8, Windows-1252, ISO-8859-15, CP850, ... (default:\n"
@@ -75,9 +81,9 @@ const char* usage()
            "  --date-order O   DMY (default), MDY or YMD\n"
            "  --decimal C      decimal separator (default: the system's; C/POSIX: ,)\n"
            "  --thousands C    thousands separator (default: the system's; C/POSIX: .)\n"
-           "  --sheet, --table, --row-element, --spec, --save-spec\n"
-           "                   for spreadsheets, pages, XML and saved specifications;\n"
-           "                   not yet supported\n"
+           "  --spec NAME      start from the saved import specification NAME (FILE\n"
+           "                   and the options given beside it win)\n"
+           "  --save-spec NAME save the specification used, after a successful import\n"
            "\n"
            "Texts follow the language stored in VIZUZAR.INI. Exit code 1: an error.\n";
 }
@@ -345,7 +351,7 @@ int main(int argc, char* argv[])
         language::setCurrentLanguage(language::storedLanguage(dir + "VIZUZAR.INI"));
         data.openAll();
         if (options.command == "import")
-            return cli::runImport(data, options.import, !language::isGermanForExchange());
+            return cli::runImport(data, options.import, dir, !language::isGermanForExchange());
         prepareSettings(data, options);
         chooseParty(data, options.party);
         return options.command == "check" ? check(data) : create(data, options, dir);

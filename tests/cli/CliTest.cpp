@@ -353,7 +353,9 @@ TEST_F(CliImport, ARefusedRunNamesTheRowAndChangesNothing)
         const CliRun run =
             runCli("import " + file + kTextOptions + "--mode " + mode + " " + dataOption());
         EXPECT_EQ(run.exitCode, 1) << run.output;
-        EXPECT_NE(run.output.find("Line 4, column \"Betrag\": the value \"2,0O\" is not an amount"),
+        // The messages of the stored language, German here.
+        EXPECT_NE(run.output.find("Zeile 4, Spalte „Betrag“: Der Wert „2,0O“ ist kein Betrag "
+                                  "(Feld Betrag). Keine Zahlung wurde geändert."),
                   std::string::npos)
             << run.output;
         EXPECT_EQ(storedNames(), (std::vector<std::string>{"Meier", "Schulze"})) << mode;
@@ -377,19 +379,45 @@ TEST_F(CliImport, MatchingModeByKeyAndLabelsOfTheStoredLanguage)
     EXPECT_EQ(storedNames(), (std::vector<std::string>{"Meier neu", "Schulze"}));
 }
 
-TEST_F(CliImport, RefusesWhatItCannotDoYet)
+TEST_F(CliImport, ASavedSpecificationRunsAgainWithOptionsBesideItWinning)
+{
+    const std::string file = source("M\xFCller;1.234,56 \x80;DE89 3704 0044;18.12.2026\r\n");
+    CliRun run =
+        runCli("import " + file + kTextOptions + "--save-spec 'Kreditoren Monat' " + dataOption());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("import specification 'Kreditoren Monat' saved"), std::string::npos);
+
+    // The file, the mapping and the options come from the specification.
+    run = runCli("import --spec 'Kreditoren Monat' --mode append " + dataOption());
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(storedNames(), (std::vector<std::string>{"Müller", "Müller"}));
+
+    // A column given beside it replaces the specification's for that field.
+    run = runCli("import --spec 'Kreditoren Monat' --map Name=Datum " + dataOption());
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(storedNames(), (std::vector<std::string>{"18.12.2026"}));
+}
+
+TEST_F(CliImport, RefusesOptionsThatDoNotFitAndDamagedSpecifications)
 {
     const std::string file = source("A;1,00;;01.01.2027\r\n");
+    std::filesystem::create_directories(dir / "Importspezifikationen");
+    std::ofstream(dir / "Importspezifikationen" / "Kaputt.json")
+        << "{\"source\": \"text\", \"skip\": -3}";
     struct Case
     {
         std::string arguments;
         const char* message;
     } cases[] = {
-        {"import " + (dir / "book.xlsx").string(), "the format xlsx is not yet supported"},
-        {"import " + file + " --format ods", "the format ods is not yet supported"},
-        {"import " + file + " --format pdf", "--format: 'pdf' is not text"},
-        {"import " + file + " --spec Monat", "specifications are not yet supported"},
-        {"import " + file + " --sheet 2", "do not apply to text files"},
+        {"import " + file + " --format pdf", "--format: 'pdf' is not text, xlsx, xls, ods, html"},
+        {"import " + file + " --format dbase", "--format: 'dbase' is not text"},
+        {"import " + file + " --spec Monat", "there is no import specification 'Monat'"},
+        {"import " + file + " --spec Kaputt", "„Kaputt“ kann nicht geladen werden"},
+        {"import " + file + " --save-spec a/b --map Name=1", "Der Name „a/b“"},
+        {"import " + file + " --sheet 2", "--sheet does not apply to text files"},
+        {"import " + file + " --format xml --skip 2", "--skip does not apply to xml files"},
+        {"import " + file + " --format html --delimiter ';'",
+         "--delimiter does not apply to html files"},
         {"import " + file + " --mode merge", "--mode: 'merge' is not copy"},
         {"import " + file + " --map Konto=1", "--map: 'Konto' is not a field of the import"},
         {"import " + file + " --map Name", "--map: 'Name' is not FIELD=COLUMN"},
