@@ -15,8 +15,10 @@
 #include "app/Widgets.h"
 #include "app/WindowPlacement.h"
 #include "app/WindowTexts.h"
+#include "app/importwizard/ImportWizard.h"
 #include "checking/CheckRun.h"
 #include "checking/ExecutionDateRule.h"
+#include "exchange/SpecificationStore.h"
 #include "exchange/TargetFields.h"
 #include "language/CurrentLanguage.h"
 #include "language/IniFile.h"
@@ -172,11 +174,11 @@ void THauptForm::buildMenus()
     addItem(remove, "dxBarButton16", QStringLiteral("alle Datensätze"),
             &THauptForm::deleteAllTransfers);
     transfers->addSeparator();
-    addItem(transfers, "dxBarButton12", QStringLiteral("Import"));
+    addItem(transfers, "dxBarButton12", QStringLiteral("Import"), &THauptForm::importCommand);
     addItem(transfers, "dxBarButton14", QStringLiteral("Export"));
 
     QMenu* steps = menu("dxBarSubItem3", QStringLiteral("1-2-3 DTAZV Datei"));
-    addItem(steps, "dxBarButton17", QStringLiteral("1. Datenimport"));
+    addItem(steps, "dxBarButton17", QStringLiteral("1. Datenimport"), &THauptForm::importCommand);
     addItem(steps, "dxBarButton18", QStringLiteral("2. Auftraggeber wählen"),
             &THauptForm::selectOrderer);
     steps->addSeparator();
@@ -233,11 +235,9 @@ void THauptForm::connectCommands()
     on(m_options->createButton, &THauptForm::LMDSpeedButton9Click);
     on(m_transfers->newButton, &THauptForm::newTransfer);
     on(m_transfers->deleteButton, &THauptForm::deleteCurrentTransfer);
+    on(m_transfers->importButton, &THauptForm::importCommand);
     connect(m_transfers->editInTable, &QCheckBox::clicked, this, &THauptForm::setEditInTable);
     connect(m_closeButton, &QPushButton::clicked, this, &QWidget::close);
-
-    // Built by later work: visible, not yet usable.
-    m_transfers->importButton->setEnabled(false);
 }
 
 void THauptForm::guarded(const std::function<void()>& command)
@@ -401,6 +401,25 @@ void THauptForm::LMDSpeedButton9Click()
     m_lastCreation = m_createFile->run(ui, language::isEnglish());
     m_lastCheck = m_lastCreation.check;
     m_pruefForm->setResult(m_lastCheck);
+}
+
+void THauptForm::importCommand()
+{
+    m_data.PostPendingEdits();
+    ImportWizard wizard(m_data, m_importSettings, m_importModeReadOnly,
+                        m_dataDirectory + QLatin1String(exchange::SpecificationStore::kFolderName),
+                        this);
+    wizard.exec();
+    if (wizard.hasCompletedRun()) {
+        // The source and how to read it, and the mode, are offered again;
+        // the mapping and the formats start empty as at first.
+        const exchange::ImportSpecification& run = wizard.completedRun();
+        exchange::ImportSpecification next = run;
+        next.settings.mapping.clear();
+        next.settings.formats = exchange::ImportSpecification().settings.formats;
+        m_importSettings = next;
+    }
+    m_data.Zahlung_tt.refresh();
 }
 
 void THauptForm::newOrderer()

@@ -2,6 +2,7 @@
 
 #include "checking/CheckResult.h"
 #include "dtazv/VekDTAZV.h"
+#include "exchange/ImportSpecification.h"
 #include "filecreation/CreateFileWorkflow.h"
 #include "language/Localisation.h"
 #include "store/PaymentStore.h"
@@ -93,6 +94,12 @@ public:
     void deleteMarkedTransfers();
     void deleteAllTransfers();
     void setEditInTable(bool editable);
+    // LMDSpeedButton6, dxBarButton12, dxBarButton17: the import wizard, then
+    // the transfer list read again, whatever the wizard did.
+    void importCommand();
+    // What the next import wizard starts with: the choices of the last run
+    // that imported.
+    const exchange::ImportSpecification& importSettings() const { return m_importSettings; }
     void showSettings();
     // dxBarButton20 and dxBarButton21: store the language, then the language step.
     void chooseLanguage(const QString& language);
@@ -137,6 +144,7 @@ private:
     TProgrammForm* m_programmForm = nullptr;
     TPruefForm* m_pruefForm = nullptr;
     bool m_importModeReadOnly = false;
+    exchange::ImportSpecification m_importSettings;
     bool m_placed = false;
 };
 

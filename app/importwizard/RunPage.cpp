@@ -1,0 +1,229 @@
+#include "app/importwizard/RunPage.h"
+
+#include "app/Dialogs.h"
+#include "app/importwizard/ImportWizard.h"
+#include "app/importwizard/WizardTexts.h"
+#include "exchange/SpecificationStore.h"
+#include "store/PaymentStore.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace app {
+
+namespace {
+
+QString modeText(exchange::ImportMode mode)
+{
+    switch (mode) {
+    case exchange::ImportMode::Append:
+        return tx("Anfügen", "Append");
+    case exchange::ImportMode::Update:
+        return tx("Aktualisieren", "Update");
+    case exchange::ImportMode::UpdateOrAppend:
+        return tx("Aktualisieren oder anfügen", "Update or append");
+    case exchange::ImportMode::Delete:
+        return tx("Löschen", "Delete");
+    case exchange::ImportMode::AppendNew:
+        return tx("Nur neue anfügen", "Append new only");
+    case exchange::ImportMode::Copy:
+        break;
+    }
+    return tx("Kopieren", "Copy");
+}
+
+} // namespace
+
+RunPage::RunPage(ImportWizard& wizard) : m_wizard(wizard)
+{
+    setObjectName(QStringLiteral("RunPage"));
+    setTitle(tx("Import", "Import"));
+    setSubTitle(tx("Der Import übernimmt alle Zeilen oder keine: Bricht er ab, bleiben die "
+                   "Zahlungen, wie sie waren.",
+                   "The import takes over every row or none: when it stops, the transfers "
+                   "stay as they were."));
+
+    summary = new QLabel(this);
+    summary->setObjectName(QStringLiteral("summary"));
+    summary->setWordWrap(true);
+    summary->setTextFormat(Qt::RichText);
+
+    auto* saved = new QGroupBox(
+        tx("Als Importspezifikation speichern", "Save as import specification"), this);
+    specificationName = new QComboBox(saved);
+    specificationName->setObjectName(QStringLiteral("specificationName"));
+    specificationName->setEditable(true);
+    specificationName->setMinimumContentsLength(24);
+    saveSpecification = new QPushButton(tx("Speichern", "Save"), saved);
+    saveSpecification->setObjectName(QStringLiteral("saveSpecification"));
+    connect(saveSpecification, &QPushButton::clicked, this, &RunPage::save);
+    auto* savedRow = new QHBoxLayout(saved);
+    savedRow->addWidget(new QLabel(tx("Name:", "Name:"), saved));
+    savedRow->addWidget(specificationName, 1);
+    savedRow->addWidget(saveSpecification);
+
+    start = new QPushButton(tx("Import starten", "Start the import"), this);
+    start->setObjectName(QStringLiteral("start"));
+    connect(start, &QPushButton::clicked, this, &RunPage::startImport);
+    result = new QLabel(this);
+    result->setObjectName(QStringLiteral("result"));
+    result->setWordWrap(true);
+    result->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    auto* startRow = new QHBoxLayout;
+    startRow->addWidget(start);
+    startRow->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(summary);
+    layout->addWidget(saved);
+    layout->addLayout(startRow);
+    layout->addWidget(result);
+    layout->addStretch();
+}
+
+void RunPage::initializePage()
+{
+    const exchange::ImportSpecification& spec = m_wizard.spec();
+    const long long stored = m_wizard.data().Zahlung_tt.recordCount();
+    QString text = QStringLiteral("<table>");
+    const auto line = [&text](const QString& caption, const QString& value) {
+        text += QStringLiteral("<tr><td>%1&nbsp;&nbsp;</td><td>%2</td></tr>")
+                    .arg(caption, value.toHtmlEscaped());
+    };
+    line(tx("Quelle:", "Source:"), fromStd(exchange::sourceKindLabel(spec.kind)));
+    line(tx("Datei:", "File:"), fromStd(spec.file));
+    if (spec.kind != exchange::SourceKind::Text)
+        line(tx("Tabelle:", "Table:"), fromStd(spec.table));
+    line(tx("Zugeordnete Felder:", "Mapped fields:"),
+         QString::number(spec.settings.mapping.size()));
+    line(tx("Importart:", "Import mode:"), modeText(spec.settings.mode));
+    text += QStringLiteral("</table>");
+    if (spec.settings.mode == exchange::ImportMode::Copy && stored > 0)
+        text += QStringLiteral("<p><b>%1</b></p>")
+                    .arg(tx("Alle %1 vorhandenen Zahlungen werden durch die importierten ersetzt.",
+                            "All %1 stored transfers are replaced by the imported ones.")
+                             .arg(stored));
+    summary->setText(text);
+
+    const QString current = specificationName->currentText();
+    specificationName->clear();
+    const exchange::SpecificationStore store(m_wizard.specificationFolder().toStdString());
+    for (const std::string& name : store.names())
+        specificationName->addItem(fromStd(name));
+    specificationName->setCurrentText(current);
+    result->clear();
+    m_imported = false;
+    start->setEnabled(true);
+}
+
+void RunPage::save()
+{
+    const QString name = specificationName->currentText().trimmed();
+    const exchange::SpecificationStore store(m_wizard.specificationFolder().toStdString());
+    std::string error;
+    if (!exchange::SpecificationStore::isValidName(name.toStdString(), error)) {
+        Dialogs::information(this, fromStd(error));
+        return;
+    }
+    if (store.exists(name.toStdString()) &&
+        !Dialogs::question(this, tx("Die Importspezifikation „%1“ gibt es schon. Ersetzen?",
+                                    "The import specification \"%1\" exists. Replace it?")
+                                     .arg(name)))
+        return;
+    if (!store.save(name.toStdString(), m_wizard.spec(), error)) {
+        Dialogs::information(this, fromStd(error));
+        return;
+    }
+    result->setStyleSheet(QString());
+    result->setText(tx("Die Importspezifikation „%1“ ist gespeichert.",
+                       "The import specification \"%1\" is saved.")
+                        .arg(name));
+}
+
+void RunPage::startImport()
+{
+    exchange::ImportResult outcome;
+    std::string error;
+    std::unique_ptr<exchange::RowStream> rows = exchange::openSource(m_wizard.spec(), error);
+    if (!rows) {
+        outcome.status = exchange::ImportResult::Status::Failed;
+        outcome.message = error;
+        showResult(outcome);
+        return;
+    }
+    QProgressDialog progress(this);
+    progress.setWindowTitle(QStringLiteral("Importiere..."));
+    progress.setLabelText(tx("Zeilen werden gelesen...", "Reading rows..."));
+    progress.setCancelButtonText(tx("Abbrechen", "Cancel"));
+    progress.setRange(0, 0); // the number of rows is not known before the end
+    progress.setMinimumDuration(0);
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.show();
+    QElapsedTimer sinceShown;
+    sinceShown.start();
+    const auto report = [&](long long read) {
+        if (sinceShown.elapsed() >= 50) {
+            progress.setLabelText(tx("%1 Zeilen gelesen", "%1 rows read").arg(read));
+            QApplication::processEvents();
+            sinceShown.restart();
+        }
+        return !progress.wasCanceled();
+    };
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    outcome = exchange::ImportRun(m_wizard.data(), m_wizard.runSettings()).run(*rows, report);
+    QApplication::restoreOverrideCursor();
+    progress.close();
+    showResult(outcome);
+}
+
+void RunPage::showResult(const exchange::ImportResult& outcome)
+{
+    using Status = exchange::ImportResult::Status;
+    const long long stored = m_wizard.data().Zahlung_tt.recordCount();
+    switch (outcome.status) {
+    case Status::Imported: {
+        QString text =
+            tx("%1 Zahlungen importiert.", "%1 transfers imported.").arg(outcome.appended);
+        if (exchange::needsKeyFields(m_wizard.spec().settings.mode))
+            text = tx("%1 angefügt, %2 aktualisiert, %3 gelöscht.",
+                      "%1 added, %2 updated, %3 deleted.")
+                       .arg(outcome.appended)
+                       .arg(outcome.updated)
+                       .arg(outcome.deleted);
+        text += QLatin1Char(' ') +
+                tx("Die Liste enthält jetzt %1 Zahlungen.", "The list now holds %1 transfers.")
+                    .arg(stored);
+        result->setStyleSheet(QStringLiteral("color: #006000"));
+        result->setText(text);
+        m_imported = true;
+        m_wizard.recordCompletedRun();
+        break;
+    }
+    case Status::Cancelled:
+        result->setStyleSheet(QStringLiteral("color: #a00000"));
+        result->setText(tx("Der Import wurde abgebrochen. Die Zahlungen sind unverändert.",
+                           "The import was cancelled. The transfers are unchanged."));
+        break;
+    case Status::Failed:
+        result->setStyleSheet(QStringLiteral("color: #a00000"));
+        result->setText(fromStd(outcome.message) + QLatin1Char(' ') +
+                        tx("Keine Zahlung wurde geändert.", "No transfer was changed."));
+        break;
+    }
+    start->setEnabled(!m_imported);
+    emit completeChanged();
+}
+
+bool RunPage::isComplete() const
+{
+    return m_imported;
+}
+
+} // namespace app
