@@ -1,10 +1,12 @@
 #include "exchange/ImportRun.h"
 
 #include "exchange/ExchangeTexts.h"
+#include "store/BulkLoad.h"
 #include "store/Money.h"
 #include "store/PaymentStore.h"
 #include "store/Transaction.h"
 
+#include <optional>
 #include <stdexcept>
 
 namespace exchange {
@@ -137,15 +139,31 @@ void ImportRun::writeConverted()
     m_target.post();
 }
 
+void ImportRun::writeConverted(store::BulkLoad& load)
+{
+    for (std::size_t i = 0; i < m_converted.size(); ++i) {
+        const Cell& value = m_converted[i];
+        switch (value.kind) {
+        case Cell::Kind::Empty:
+            load.clear(i);
+            break;
+        case Cell::Kind::Text:
+            load.setText(i, value.text);
+            break;
+        case Cell::Kind::Number:
+            load.setFloat(i, value.number);
+            break;
+        case Cell::Kind::Date:
+            load.setDate(i, value.date);
+            break;
+        }
+    }
+    load.insert();
+}
+
 void ImportRun::apply(ImportResult& result)
 {
     const ImportMode mode = m_settings.mode;
-    if (mode == ImportMode::Copy || mode == ImportMode::Append) {
-        m_target.append();
-        writeConverted();
-        ++result.appended;
-        return;
-    }
     const std::string key = keyOfConverted();
     const auto found = m_rowsByKey.find(key);
     const bool matches = found != m_rowsByKey.end() && !found->second.empty();
@@ -197,12 +215,19 @@ ImportResult ImportRun::run(RowStream& rows, const ImportProgress& progress)
         m_store.PostPendingEdits();
         store::Transaction transaction(m_store.connection);
         m_target.refresh();
-        if (m_settings.mode == ImportMode::Copy) {
-            for (m_target.last(); m_target.recordCount() > 0; m_target.last())
-                m_target.remove();
-        }
-        if (needsKeyFields(m_settings.mode))
+        // Copy and append only add rows: they go in past the cursor, with
+        // the indexes built once at the end.
+        std::optional<store::BulkLoad> load;
+        if (!needsKeyFields(m_settings.mode)) {
+            std::vector<int> fields;
+            for (std::size_t i = 0; i < m_converter.columnCount(); ++i)
+                fields.push_back(m_converter.fieldIndex(i));
+            load.emplace(m_target, std::move(fields));
+            if (m_settings.mode == ImportMode::Copy)
+                load->removeAllRows();
+        } else {
             indexExistingRows();
+        }
 
         SourceRow row;
         long long read = 0;
@@ -217,7 +242,12 @@ ImportResult ImportRun::run(RowStream& rows, const ImportProgress& progress)
             ++read;
             if (!m_converter.convertRow(rows, row, m_converted, error))
                 throw RunFailure(error);
-            apply(result);
+            if (load) {
+                writeConverted(*load);
+                ++result.appended;
+            } else {
+                apply(result);
+            }
         }
         if (!rows.error().empty())
             throw RunFailure(rows.error());
@@ -226,6 +256,8 @@ ImportResult ImportRun::run(RowStream& rows, const ImportProgress& progress)
             result = ImportResult();
             result.status = ImportResult::Status::Cancelled;
         } else {
+            if (load)
+                load->finish();
             transaction.commit();
         }
     } catch (const std::exception& e) {

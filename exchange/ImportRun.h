@@ -11,6 +11,7 @@
 #include <vector>
 
 namespace store {
+class BulkLoad;
 class Cursor;
 class PaymentStore;
 } // namespace store
@@ -61,6 +62,7 @@ private:
     void indexExistingRows();
     std::string keyOfConverted() const;
     void writeConverted();
+    void writeConverted(store::BulkLoad& load);
     void apply(ImportResult& result);
     void refreshCursors();
 

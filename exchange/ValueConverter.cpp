@@ -106,32 +106,32 @@ std::string formatDate(dtazv::DateTime date)
 
 std::string trimmedText(std::string_view text)
 {
-    const auto blankAt = [&](std::size_t at, bool fromEnd) -> std::size_t {
-        for (std::string_view blank :
-             {std::string_view(" "), std::string_view("\t"), std::string_view("\r"),
-              std::string_view("\n"), kNoBreakSpace, kNarrowNoBreakSpace}) {
-            if (!fromEnd && text.substr(at).starts_with(blank))
-                return blank.size();
-            if (fromEnd && text.substr(0, at).ends_with(blank))
-                return blank.size();
-        }
-        return 0;
+    // The length of the blank that `text` starts or ends with, 0 for none.
+    const auto leading = [](std::string_view t) -> std::size_t {
+        if (t.empty())
+            return 0;
+        const char c = t.front();
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n')
+            return 1;
+        if (t.starts_with(kNoBreakSpace))
+            return kNoBreakSpace.size();
+        return t.starts_with(kNarrowNoBreakSpace) ? kNarrowNoBreakSpace.size() : 0;
     };
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end) {
-        const std::size_t n = blankAt(begin, false);
-        if (n == 0)
-            break;
-        begin += n;
-    }
-    while (end > begin) {
-        const std::size_t n = blankAt(end, true);
-        if (n == 0)
-            break;
-        end -= n;
-    }
-    return std::string(text.substr(begin, end - begin));
+    const auto trailing = [](std::string_view t) -> std::size_t {
+        if (t.empty())
+            return 0;
+        const char c = t.back();
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n')
+            return 1;
+        if (t.ends_with(kNoBreakSpace))
+            return kNoBreakSpace.size();
+        return t.ends_with(kNarrowNoBreakSpace) ? kNarrowNoBreakSpace.size() : 0;
+    };
+    for (std::size_t n = leading(text); n > 0; n = leading(text))
+        text.remove_prefix(n);
+    for (std::size_t n = trailing(text); n > 0; n = trailing(text))
+        text.remove_suffix(n);
+    return std::string(text);
 }
 
 bool ValueConverter::parseAmount(std::string_view text, double& amount) const

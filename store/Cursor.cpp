@@ -69,18 +69,6 @@ Value readColumn(const Statement& statement, int column, FieldType type)
     return value;
 }
 
-void bindValue(Statement& statement, int index, const Value& value)
-{
-    if (const int64_t* i = std::get_if<int64_t>(&value))
-        statement.bind(index, *i);
-    else if (const double* d = std::get_if<double>(&value))
-        statement.bind(index, *d);
-    else if (const std::string* s = std::get_if<std::string>(&value))
-        statement.bind(index, std::string_view(*s));
-    else
-        statement.bindNull(index);
-}
-
 // Reads a value of the cursor's current row through `read`.
 template <class Read>
 auto readCurrent(const Cursor& cursor, int index, Read read)
@@ -304,7 +292,7 @@ std::string Cursor::fromWhere(FilterSql& filter) const
 void Cursor::bindFilter(Statement& statement, const FilterSql& filter) const
 {
     for (std::size_t i = 0; i < filter.params.size(); ++i)
-        bindValue(statement, static_cast<int>(i + 1), filter.params[i]);
+        statement.bindValue(static_cast<int>(i + 1), filter.params[i]);
 }
 
 std::vector<int64_t> Cursor::selectRowIds(const std::string& order) const
@@ -669,7 +657,7 @@ void Cursor::post()
     int parameter = 1;
     for (std::size_t i = 0; i < m_fields.size(); ++i) {
         if (m_changed[i])
-            bindValue(write, parameter++, m_buffer[i]);
+            write.bindValue(parameter++, m_buffer[i]);
     }
     if (!inserting)
         write.bind(parameter, currentRowId());

@@ -105,6 +105,9 @@ public:
 
     const std::string& name() const { return m_name; }
     const TableDef& table() const { return m_table; }
+    // The name of the attached table file in SQL, once open.
+    const std::string& schemaName() const { return m_schema; }
+    Connection& connection() const { return m_connection; }
 
     // Before open: offer only these columns, in this order, each optionally
     // under another name or with a narrower width (0 keeps the table's).

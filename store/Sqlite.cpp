@@ -96,6 +96,18 @@ void Statement::bind(int index, std::string_view value)
         fail(code);
 }
 
+void Statement::bindValue(int index, const Value& value)
+{
+    if (const int64_t* whole = std::get_if<int64_t>(&value))
+        bind(index, *whole);
+    else if (const double* number = std::get_if<double>(&value))
+        bind(index, *number);
+    else if (const std::string* text = std::get_if<std::string>(&value))
+        bind(index, std::string_view(*text));
+    else
+        bindNull(index);
+}
+
 bool Statement::step()
 {
     const int code = sqlite3_step(m_statement);

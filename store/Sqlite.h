@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/Value.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -29,6 +31,8 @@ public:
     void bind(int index, int64_t value);
     void bind(int index, double value);
     void bind(int index, std::string_view value);
+    // A stored value of any kind; empty binds NULL.
+    void bindValue(int index, const Value& value);
 
     // Steps once: true while a row is available, false when done.
     bool step();

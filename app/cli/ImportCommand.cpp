@@ -4,6 +4,7 @@
 #include "exchange/SpecificationStore.h"
 #include "exchange/TargetFields.h"
 #include "filecreation/DisplayLocale.h"
+#include "store/PaymentStore.h"
 
 #include <algorithm>
 #include <charconv>
