@@ -1,32 +1,412 @@
 #include "exchange/OdsReader.h"
 
+#include "exchange/ExchangeTexts.h"
+#include "exchange/SheetRowStream.h"
+#include "exchange/TextFileKind.h"
+#include "exchange/ZipXmlStream.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+
 namespace exchange {
+
+namespace {
+
+using Token = QXmlStreamReader::TokenType;
+
+const QLatin1String kOffice("urn:oasis:names:tc:opendocument:xmlns:office:1.0");
+const QLatin1String kTable("urn:oasis:names:tc:opendocument:xmlns:table:1.0");
+const QLatin1String kText("urn:oasis:names:tc:opendocument:xmlns:text:1.0");
+const QLatin1String kDrawing("urn:oasis:names:tc:opendocument:xmlns:drawing:1.0");
+
+constexpr char kMimeType[] = "application/vnd.oasis.opendocument.spreadsheet";
+
+// The most a sheet holds in LibreOffice; more is a damaged file, and a
+// repeat beyond it must not run on for ever.
+constexpr int64_t kMaxColumns = 16384;
+constexpr int64_t kMaxRows = int64_t{1} << 24;
+// A cell's text in LibreOffice and Excel ends at 32,767 characters.
+constexpr qsizetype kMaxSpaces = 32767;
+
+bool is(const ZipXmlStream& xml, QLatin1String space, const char* name)
+{
+    return xml.xml().name() == QLatin1String(name) && xml.xml().namespaceUri() == space;
+}
+
+QStringView attribute(const ZipXmlStream& xml, QLatin1String space, const char* name)
+{
+    return xml.xml().attributes().value(space, QLatin1String(name));
+}
+
+// A repeat count: at least 1, at most `limit`.
+int64_t repeatOf(QStringView value, int64_t limit)
+{
+    bool ok = false;
+    const qlonglong count = value.toLongLong(&ok);
+    return !ok || count < 1 ? 1 : std::min<int64_t>(count, limit);
+}
+
+std::string notASpreadsheet(const std::string& path)
+{
+    return choose("Die Datei %1 ist keine OpenDocument-Tabelle (ODS).",
+                  "The file %1 is not an OpenDocument spreadsheet (ODS).", {inQuotes(path)});
+}
+
+class Spreadsheet
+{
+public:
+    ZipArchive zip;
+
+    bool open(const std::string& path, std::string& error)
+    {
+        const ZipArchive::Status status = zip.open(path);
+        if (status != ZipArchive::Status::Open) {
+            error = zipOpenError(status, path, notASpreadsheet(path));
+            return false;
+        }
+        std::string mimeType;
+        if (zip.readWhole("mimetype", mimeType, 256) && mimeType.rfind(kMimeType, 0) != 0) {
+            error = notASpreadsheet(path);
+            return false;
+        }
+        std::string manifest;
+        if (zip.readWhole("META-INF/manifest.xml", manifest, 1 << 20) &&
+            manifest.find("encryption-data") != std::string::npos) {
+            error = choose("Die Datei %1 ist mit einem Kennwort geschützt. Speichern Sie sie "
+                           "bitte ohne Kennwort.",
+                           "The file %1 is protected by a password. Please save it without one.",
+                           {inQuotes(path)});
+            return false;
+        }
+        std::unique_ptr<ZipArchive::Entry> entry = zip.openEntry("content.xml");
+        if (!entry) {
+            error = zip.contains("content.xml")
+                        ? choose("Die Datei %1 ist beschädigt: Ihr Inhalt lässt sich nicht "
+                                 "entpacken.",
+                                 "The file %1 is damaged: its content cannot be unpacked.",
+                                 {inQuotes(path)})
+                        : notASpreadsheet(path);
+            return false;
+        }
+        content = std::make_unique<ZipXmlStream>(std::move(entry));
+        return true;
+    }
+
+    // Reads up to the start of the table at `wanted` (all through with -1),
+    // collecting the names of the tables on the way. False at the end, and
+    // with `error` on a failure.
+    bool seekTable(int wanted, std::vector<std::string>& names, std::string& error)
+    {
+        ZipXmlStream& xml = *content;
+        int spreadsheetDepth = 0;
+        for (;;) {
+            const Token token = xml.next();
+            if (token == Token::Invalid) {
+                error = xml.failureText(
+                    choose("Der Inhalt des Tabellendokuments", "The content of the spreadsheet"));
+                return false;
+            }
+            if (token == Token::EndDocument ||
+                (token == Token::EndElement && xml.depth() < spreadsheetDepth))
+                return false;
+            if (token != Token::StartElement)
+                continue;
+            if (!spreadsheetDepth && is(xml, kOffice, "spreadsheet")) {
+                spreadsheetDepth = xml.depth();
+            } else if (spreadsheetDepth && xml.depth() == spreadsheetDepth + 1 &&
+                       is(xml, kTable, "table")) {
+                names.push_back(attribute(xml, kTable, "name").toString().toStdString());
+                if (static_cast<int>(names.size()) - 1 == wanted)
+                    return true;
+                if (!xml.skipElement()) {
+                    error = xml.failureText(
+                        choose("Das Blatt %1", "The sheet %1", {inQuotes(names.back())}));
+                    return false;
+                }
+            }
+        }
+    }
+
+    std::unique_ptr<ZipXmlStream> content;
+};
+
+class OdsRowStream final : public SheetRowStream
+{
+public:
+    OdsRowStream(const SheetOptions& options, std::unique_ptr<Spreadsheet> book,
+                 std::string sheetName)
+        : SheetRowStream(options), m_book(std::move(book)), m_xml(*m_book->content),
+          m_sheetName(std::move(sheetName)), m_tableDepth(m_xml.depth())
+    {}
+
+protected:
+    bool readSheetRow(int64_t& number, std::vector<Cell>& cells) override
+    {
+        if (m_repeatsLeft > 0) {
+            --m_repeatsLeft;
+            number = ++m_row;
+            cells = m_repeated;
+            return true;
+        }
+        while (!m_done) {
+            const Token token = m_xml.next();
+            if (token == Token::Invalid || token == Token::EndDocument)
+                return failed();
+            if (token == Token::EndElement && m_xml.depth() < m_tableDepth) {
+                m_done = true; // the rows of the next sheet are not this one's
+                break;
+            }
+            if (token != Token::StartElement)
+                continue;
+            if (is(m_xml, kTable, "table-row")) {
+                const int64_t repeat =
+                    repeatOf(attribute(m_xml, kTable, "number-rows-repeated"), kMaxRows);
+                if (!readRow(cells))
+                    return false;
+                if (cells.empty()) {
+                    // LibreOffice ends a sheet with empty rows repeated to its
+                    // last row: counted, never built.
+                    m_row = std::min(m_row + repeat, kMaxRows);
+                    continue;
+                }
+                if (m_row + repeat > kMaxRows)
+                    return damaged(m_row + 1);
+                number = ++m_row;
+                if (repeat > 1) {
+                    m_repeated = cells;
+                    m_repeatsLeft = repeat - 1;
+                }
+                return true;
+            }
+            // Rows stand in the table itself or in groups of rows; anything
+            // else (columns, shapes, forms) holds no row of the sheet.
+            if (!is(m_xml, kTable, "table-row-group") && !is(m_xml, kTable, "table-header-rows") &&
+                !is(m_xml, kTable, "table-rows") && !m_xml.skipElement())
+                return failed();
+        }
+        return false;
+    }
+
+private:
+    std::string subject() const
+    {
+        return choose("Das Blatt %1", "The sheet %1", {inQuotes(m_sheetName)});
+    }
+
+    bool failed() { return fail(m_xml.failureText(subject())); }
+
+    bool damaged(int64_t row)
+    {
+        return fail(choose("%1 ist beschädigt (Zeile %2).", "%1 is damaged (row %2).",
+                           {subject(), std::to_string(row)}));
+    }
+
+    // The cells of the row just started; none when all are empty. Empty
+    // cells are only counted, so a row that ends in thousands of them
+    // costs nothing.
+    bool readRow(std::vector<Cell>& cells)
+    {
+        cells.clear();
+        int64_t column = 0;
+        const int level = m_xml.depth();
+        while (m_xml.depth() >= level) {
+            const Token token = m_xml.next();
+            if (token == Token::Invalid || token == Token::EndDocument)
+                return failed();
+            if (token != Token::StartElement)
+                continue;
+            const bool covered = is(m_xml, kTable, "covered-table-cell");
+            if (!covered && !is(m_xml, kTable, "table-cell")) {
+                if (!m_xml.skipElement())
+                    return failed();
+                continue;
+            }
+            const int64_t repeat =
+                repeatOf(attribute(m_xml, kTable, "number-columns-repeated"), kMaxColumns);
+            Cell cell;
+            if (!readCell(cell))
+                return false;
+            // A merged area shows the value of its first cell only.
+            if (cell.kind != Cell::Kind::Empty && !covered) {
+                if (column + repeat > kMaxColumns)
+                    return damaged(m_row + 1);
+                cells.resize(static_cast<std::size_t>(column));
+                cells.insert(cells.end(), static_cast<std::size_t>(repeat), cell);
+            }
+            column = std::min(column + repeat, kMaxColumns + 1);
+        }
+        return true;
+    }
+
+    bool readCell(Cell& cell)
+    {
+        const QString type = attribute(m_xml, kOffice, "value-type").toString();
+        const QString value = attribute(m_xml, kOffice, "value").toString();
+        const QString date = attribute(m_xml, kOffice, "date-value").toString();
+        const QString flag = attribute(m_xml, kOffice, "boolean-value").toString();
+        m_text.clear();
+        bool firstParagraph = true;
+        const int level = m_xml.depth();
+        while (m_xml.depth() >= level) {
+            const Token token = m_xml.next();
+            if (token == Token::Invalid || token == Token::EndDocument)
+                return failed();
+            if (token != Token::StartElement)
+                continue;
+            if (is(m_xml, kText, "p") || is(m_xml, kText, "h")) {
+                if (!firstParagraph)
+                    m_text += u'\n';
+                firstParagraph = false;
+                if (!readParagraph())
+                    return failed();
+            } else if (!m_xml.skipElement()) { // notes, pictures, a table inside the cell
+                return failed();
+            }
+        }
+        bool ok = false;
+        dtazv::DateTime when = 0;
+        if (type == QLatin1String("float") || type == QLatin1String("percentage") ||
+            type == QLatin1String("currency")) {
+            const double number = value.toDouble(&ok);
+            cell = ok ? Cell::fromNumber(number) : Cell::fromText(m_text.toStdString());
+        } else if (type == QLatin1String("date")) {
+            cell = parseIsoDateTime(date, when) ? Cell::fromDate(when)
+                                                : Cell::fromText(m_text.toStdString());
+        } else if (type == QLatin1String("boolean") && !flag.isEmpty()) {
+            cell = Cell::fromNumber(flag == QLatin1String("true") || flag == QLatin1String("1"));
+        } else {
+            cell = Cell::fromText(m_text.toStdString());
+        }
+        return true;
+    }
+
+    // The text of the paragraph just started onto m_text. White space in the
+    // XML collapses to one blank and falls away at the paragraph's ends;
+    // blanks, tabs and line breaks that count are elements of their own.
+    bool readParagraph()
+    {
+        bool content = false;
+        bool blank = false;
+        const auto add = [&](QStringView piece) {
+            if (blank && content)
+                m_text += u' ';
+            blank = false;
+            content = true;
+            m_text += piece;
+        };
+        const int level = m_xml.depth();
+        while (m_xml.depth() >= level) {
+            const Token token = m_xml.next();
+            if (token == Token::Invalid || token == Token::EndDocument)
+                return false;
+            if (token == Token::Characters) {
+                for (const QChar c : m_xml.xml().text()) {
+                    if (c == u' ' || c == u'\t' || c == u'\n' || c == u'\r')
+                        blank = true;
+                    else
+                        add(QStringView(&c, 1));
+                }
+            } else if (token == Token::StartElement) {
+                if (is(m_xml, kText, "s")) {
+                    add(QString(
+                        static_cast<qsizetype>(repeatOf(attribute(m_xml, kText, "c"), kMaxSpaces)),
+                        u' '));
+                } else if (is(m_xml, kText, "tab")) {
+                    add(u"\t");
+                } else if (is(m_xml, kText, "line-break")) {
+                    add(u"\n");
+                } else if (is(m_xml, kText, "note") || is(m_xml, kText, "ruby-text") ||
+                           is(m_xml, kOffice, "annotation") ||
+                           m_xml.xml().namespaceUri() == kDrawing) {
+                    // Not part of the paragraph's text.
+                    if (!m_xml.skipElement())
+                        return false;
+                }
+            }
+        }
+        return true;
+    }
+
+    std::unique_ptr<Spreadsheet> m_book; // owns the archive and the content stream
+    ZipXmlStream& m_xml;
+    std::string m_sheetName;
+    int m_tableDepth;
+    int64_t m_row = 0;
+    std::vector<Cell> m_repeated;
+    int64_t m_repeatsLeft = 0;
+    bool m_done = false;
+    QString m_text;
+};
+
+} // namespace
 
 std::string OdsReader::name() const
 {
-    return "OdsReader";
+    return choose("OpenDocument-Tabelle (ODS)", "OpenDocument spreadsheet (ODS)");
 }
 
 std::vector<std::string> OdsReader::fileFilters() const
 {
-    return {};
+    return {"*.ods"};
 }
 
-bool OdsReader::recognises(const std::string&) const
+bool OdsReader::recognises(const std::string& path) const
 {
-    return false;
+    if (!hasTextExtension(path, {".ods"}) || !hasZipSignature(path))
+        return false;
+    // The package's first entry is, as a rule, its type, stored unpacked.
+    std::ifstream file(path, std::ios::binary);
+    char head[128] = {};
+    file.read(head, sizeof head);
+    const auto count = static_cast<std::size_t>(file.gcount());
+    const auto number = [&](std::size_t at) {
+        return static_cast<std::size_t>(static_cast<unsigned char>(head[at]) |
+                                        static_cast<unsigned char>(head[at + 1]) << 8);
+    };
+    const std::size_t nameLength = number(26);
+    const std::size_t data = 30 + nameLength + number(28);
+    if (count < 38 || nameLength != 8 || std::memcmp(head + 30, "mimetype", 8) != 0 ||
+        number(8) != 0 || data + std::strlen(kMimeType) > count)
+        return true;
+    return std::memcmp(head + data, kMimeType, std::strlen(kMimeType)) == 0;
 }
 
-bool OdsReader::tables(const std::string&, std::vector<std::string>&)
+bool OdsReader::tables(const std::string& path, std::vector<std::string>& names)
 {
-    m_lastError = "not yet readable";
-    return false;
+    Spreadsheet book;
+    if (!book.open(path, m_lastError))
+        return false;
+    std::vector<std::string> found;
+    m_lastError.clear();
+    book.seekTable(-1, found, m_lastError);
+    if (!m_lastError.empty())
+        return false;
+    names = std::move(found);
+    return true;
 }
 
-std::unique_ptr<RowStream> OdsReader::open(const std::string&, int)
+std::unique_ptr<RowStream> OdsReader::open(const std::string& path, int tableIndex)
 {
-    m_lastError = "not yet readable";
-    return nullptr;
+    auto book = std::make_unique<Spreadsheet>();
+    if (!book->open(path, m_lastError))
+        return nullptr;
+    std::vector<std::string> names;
+    m_lastError.clear();
+    if (!book->seekTable(tableIndex, names, m_lastError)) {
+        if (m_lastError.empty())
+            m_lastError = choose(
+                "Das Tabellendokument %1 hat kein Blatt %2, nur %3.",
+                "The spreadsheet %1 has no sheet %2, only %3.",
+                {inQuotes(path), std::to_string(tableIndex + 1), std::to_string(names.size())});
+        return nullptr;
+    }
+    auto stream = std::make_unique<OdsRowStream>(options, std::move(book), names.back());
+    if (!stream->start()) {
+        m_lastError = stream->error();
+        return nullptr;
+    }
+    return stream;
 }
 
 } // namespace exchange

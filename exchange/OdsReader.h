@@ -5,7 +5,8 @@
 
 namespace exchange {
 
-// OpenDocument spreadsheets, as LibreOffice saves them. The sheets' content is streamed from the zip container.
+// OpenDocument spreadsheets, as LibreOffice saves them. The sheets' content is streamed from the
+// zip container.
 class OdsReader final : public SourceReader
 {
 public:

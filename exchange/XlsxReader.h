@@ -5,7 +5,9 @@
 
 namespace exchange {
 
-// Excel workbooks of Excel 2007 and later (Office Open XML), as Excel, LibreOffice and most accounting programs save them. Sheets are streamed from the zip container, so a long sheet is never held whole.
+// Excel workbooks of Excel 2007 and later (Office Open XML), as Excel, LibreOffice and most
+// accounting programs save them. Sheets are streamed from the zip container, so a long sheet is
+// never held whole.
 class XlsxReader final : public SourceReader
 {
 public:
