@@ -8,7 +8,8 @@ namespace exchange {
 struct HtmlOptions : SheetOptions
 {
     // Empty: as the page declares it, else UTF-8 when the bytes are valid
-    // UTF-8, else Windows-1252.
+    // UTF-8, else Windows-1252. A name given here wins over the page's
+    // declaration; a byte order mark wins over both.
     std::string encoding;
 };
 

@@ -134,8 +134,8 @@ public:
     void fail(const char* key)
     {
         if (m_error.empty())
-            m_error =
-                choose("Der Eintrag %1 ist ungültig.", "The entry %1 is not valid.", {inQuotes(key)});
+            m_error = choose("Der Eintrag %1 ist ungültig.", "The entry %1 is not valid.",
+                             {inQuotes(key)});
     }
     void failWith(std::string message)
     {

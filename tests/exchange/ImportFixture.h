@@ -55,7 +55,8 @@ protected:
         for (z.first(); !z.eof(); z.next()) {
             Row row;
             for (const TargetField& target : targetFields()) {
-                const std::string name = target.name == std::string("Betrag") ? "BETRAG" : target.name;
+                const std::string name =
+                    target.name == std::string("Betrag") ? "BETRAG" : target.name;
                 const store::Field field = z.field(name.c_str());
                 if (field.isNull())
                     row.emplace_back();

@@ -24,7 +24,7 @@ inline void writeFirstHalf(const std::string& source, const std::filesystem::pat
     std::ofstream(target, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
 }
 
-// The sheet "Zahlungen Dezember" of zahlungen.xlsx and zahlungen.ods (row 1
+// The sheet "Zahlungen Dezember" of zahlungen.xlsx, .xls, .ods and .html (row 1
 // a title, row 3 the column titles) and what the import stores from it.
 inline const std::vector<std::string> kPaymentTitles = {
     "Empfänger", "Betrag", "IBAN", "BIC", "Straße", "Ort", "Verwendungszweck", "Ausführung"};
