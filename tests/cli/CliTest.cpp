@@ -379,6 +379,41 @@ TEST_F(CliImport, MatchingModeByKeyAndLabelsOfTheStoredLanguage)
     EXPECT_EQ(storedNames(), (std::vector<std::string>{"Meier neu", "Schulze"}));
 }
 
+TEST_F(CliImport, WorkbooksPagesAndXmlFilesByTheirSheetTableOrRowElement)
+{
+    const std::string fixtures = TARVION_EXCHANGE_DATA;
+    const std::string sheetMapping = " --map Name=Empfänger --map Betrag=Betrag --map IBAN=IBAN"
+                                     " --map Ausführungsdatum=Ausführung ";
+    const std::vector<std::string> payees{"Müller & Söhne GmbH", "Établissements Dupont et Fi",
+                                          "Ørsted Nordic ApS"};
+    const struct
+    {
+        std::string arguments;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"zahlungen.xlsx --sheet 'Zahlungen Dezember' --skip 1" + sheetMapping, payees},
+        {"zahlungen_1904.xls --sheet 2 --skip 2" + sheetMapping, payees},
+        {"zahlungen.ods --format ods --sheet 'zahlungen dezember' --skip 1" + sheetMapping, payees},
+        {"zahlungen.html --table 2 --skip 1" + sheetMapping, payees},
+        {"kreditoren_cp1252.html --table 'Offene Posten Kreditoren' --map Name=1 --map Betrag=5",
+         {"Müller & Söhne GmbH", "Bäckerei Größe", "Société Générale"}},
+        {"zahlungen.xml --row-element Zahlung --decimal . --map Name=Name --map Betrag=Betrag"
+         " --map Verwendungszweck2=Zweck[2] --map OrtLand=Adresse/Ort",
+         {"Müller & Söhne GmbH", "Établissements Dupont et Fi", "Ørsted Nordic ApS"}},
+    };
+    for (const auto& c : cases) {
+        const CliRun run = runCli("import " + fixtures + c.arguments + " " + dataOption());
+        EXPECT_EQ(run.exitCode, 0) << c.arguments << "\n" << run.output;
+        EXPECT_NE(run.output.find("3 transfers imported"), std::string::npos) << run.output;
+        EXPECT_EQ(storedNames(), c.names) << c.arguments;
+    }
+    const CliRun missing =
+        runCli("import " + fixtures + "zahlungen.xlsx --sheet Umsatz " + dataOption());
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.output.find("„Hinweise“, „Zahlungen Dezember“, „Summen“"), std::string::npos)
+        << missing.output;
+}
+
 TEST_F(CliImport, ASavedSpecificationRunsAgainWithOptionsBesideItWinning)
 {
     const std::string file = source("M\xFCller;1.234,56 \x80;DE89 3704 0044;18.12.2026\r\n");
