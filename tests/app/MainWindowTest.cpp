@@ -142,7 +142,8 @@ private slots:
             w.findChild<app::GridColumn*>(QStringLiteral("cxGrid1DBTableView1Verwendungszweck1"))
                 ->caption(),
             QStringLiteral("Verwendungszweck 1"));
-        QVERIFY2(!w.action(QStringLiteral("dxBarButton12"))->isEnabled(), "built later");
+        QVERIFY(w.action(QStringLiteral("dxBarButton12"))->isEnabled());
+        QVERIFY2(!w.action(QStringLiteral("dxBarButton14"))->isEnabled(), "built later");
 
         // The design layout of the grid: widths, the hidden currency, sorted by name.
         app::TransferGrid& grid = *w.transferGroup()->grid;
