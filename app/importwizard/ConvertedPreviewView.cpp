@@ -13,14 +13,16 @@
 
 namespace app {
 
-ConvertedPreviewView::ConvertedPreviewView(ImportWizard& wizard, QWidget* parent)
-    : QWidget(parent), m_wizard(wizard), m_model(new ConvertedPreviewModel(this))
+ConvertedPreviewView::ConvertedPreviewView(ImportWizard& wizard, QWidget* parent, QString hint)
+    : QWidget(parent), m_wizard(wizard), m_model(new ConvertedPreviewModel(this)),
+      m_hint(std::move(hint))
 {
     table = new QTableView(this);
     table->setObjectName(QStringLiteral("convertedPreview"));
     table->setModel(m_model);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->horizontalHeader()->setDefaultSectionSize(120);
+    table->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
     summary = new QLabel(this);
     summary->setObjectName(QStringLiteral("convertedSummary"));
@@ -87,7 +89,8 @@ void ConvertedPreviewView::refresh()
                         "%1 values marked red cannot be taken over; the import would stop at "
                         "the first of these rows. %2")
                          .arg(faults)
-                         .arg(first));
+                         .arg(first) +
+                     (m_hint.isEmpty() ? QString() : QLatin1Char(' ') + m_hint));
 }
 
 } // namespace app

@@ -22,7 +22,8 @@ class ConvertedPreviewView : public QWidget
     Q_OBJECT
 
 public:
-    ConvertedPreviewView(ImportWizard& wizard, QWidget* parent);
+    // `hint` follows the count of faults, such as where to set the formats.
+    ConvertedPreviewView(ImportWizard& wizard, QWidget* parent, QString hint = {});
 
     // Converts the wizard's preview with its current settings again.
     void refresh();
@@ -34,6 +35,7 @@ public:
 private:
     ImportWizard& m_wizard;
     ConvertedPreviewModel* m_model;
+    QString m_hint;
 };
 
 } // namespace app

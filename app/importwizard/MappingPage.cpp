@@ -52,7 +52,12 @@ MappingPage::MappingPage(ImportWizard& wizard) : m_wizard(wizard)
     missing->setObjectName(QStringLiteral("missing"));
     missing->setWordWrap(true);
     missing->setStyleSheet(QStringLiteral("color: #a00000"));
-    converted = new ConvertedPreviewView(wizard, this);
+    converted = new ConvertedPreviewView(
+        wizard, this,
+        tx("Dezimal- und Tausendertrennzeichen und die Reihenfolge im Datum stellen Sie auf der "
+           "nächsten Seite ein.",
+           "The decimal and thousands separators and the order of a date are set on the next "
+           "page."));
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(missing, 1);

@@ -4,6 +4,7 @@
 #include "app/importwizard/ImportWizard.h"
 #include "app/importwizard/WizardTexts.h"
 #include "exchange/SpecificationStore.h"
+#include "filecreation/DisplayLocale.h"
 #include "store/PaymentStore.h"
 
 #include <QApplication>
@@ -99,8 +100,13 @@ void RunPage::initializePage()
     };
     line(tx("Quelle:", "Source:"), fromStd(exchange::sourceKindLabel(spec.kind)));
     line(tx("Datei:", "File:"), fromStd(spec.file));
-    if (spec.kind != exchange::SourceKind::Text)
+    using exchange::SourceKind;
+    if (spec.kind == SourceKind::Xml)
+        line(tx("Element einer Zeile:", "Row element:"), fromStd(spec.table));
+    else if (spec.kind == SourceKind::Html)
         line(tx("Tabelle:", "Table:"), fromStd(spec.table));
+    else if (spec.kind != SourceKind::Text)
+        line(tx("Tabellenblatt:", "Sheet:"), fromStd(spec.table));
     line(tx("Zugeordnete Felder:", "Mapped fields:"),
          QString::number(spec.settings.mapping.size()));
     line(tx("Importart:", "Import mode:"), modeText(spec.settings.mode));
@@ -170,7 +176,8 @@ void RunPage::startImport()
     sinceShown.start();
     const auto report = [&](long long read) {
         if (sinceShown.elapsed() >= 50) {
-            progress.setLabelText(tx("%1 Zeilen gelesen", "%1 rows read").arg(read));
+            progress.setLabelText(tx("%1 Zeilen gelesen", "%1 rows read")
+                                      .arg(filecreation::displayLocale().toString(read)));
             QApplication::processEvents();
             sinceShown.restart();
         }
@@ -189,17 +196,17 @@ void RunPage::showResult(const exchange::ImportResult& outcome)
     const long long stored = m_wizard.data().Zahlung_tt.recordCount();
     switch (outcome.status) {
     case Status::Imported: {
-        QString text =
-            tx("%1 Zahlungen importiert.", "%1 transfers imported.").arg(outcome.appended);
+        const QLocale locale = filecreation::displayLocale();
+        QString text = tx("%1 Zahlungen importiert.", "%1 transfers imported.")
+                           .arg(locale.toString(outcome.appended));
         if (exchange::needsKeyFields(m_wizard.spec().settings.mode))
             text = tx("%1 angefügt, %2 aktualisiert, %3 gelöscht.",
                       "%1 added, %2 updated, %3 deleted.")
-                       .arg(outcome.appended)
-                       .arg(outcome.updated)
-                       .arg(outcome.deleted);
+                       .arg(locale.toString(outcome.appended), locale.toString(outcome.updated),
+                            locale.toString(outcome.deleted));
         text += QLatin1Char(' ') +
                 tx("Die Liste enthält jetzt %1 Zahlungen.", "The list now holds %1 transfers.")
-                    .arg(stored);
+                    .arg(locale.toString(stored));
         result->setStyleSheet(QStringLiteral("color: #006000"));
         result->setText(text);
         m_imported = true;

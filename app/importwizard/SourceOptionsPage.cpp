@@ -158,6 +158,7 @@ SourceOptionsPage::SourceOptionsPage(ImportWizard& wizard) : m_wizard(wizard)
     preview->setModel(m_model);
     preview->setEditTriggers(QAbstractItemView::NoEditTriggers);
     preview->horizontalHeader()->setDefaultSectionSize(120);
+    preview->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     preview->verticalHeader()->setDefaultSectionSize(preview->fontMetrics().height() + 6);
 
     error = new QLabel(this);
@@ -194,6 +195,9 @@ SourceOptionsPage::SourceOptionsPage(ImportWizard& wizard) : m_wizard(wizard)
 void SourceOptionsPage::initializePage()
 {
     showSpecification();
+    // The table shown is the one read, also where none was chosen yet.
+    if (m_wizard.spec().kind != SourceKind::Text)
+        m_wizard.spec().table = table->currentText().toStdString();
     m_wizard.reloadPreview();
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/importwizard/WizardTexts.h"
 #include "exchange/SheetRowStream.h"
+#include "filecreation/DisplayLocale.h"
 
 namespace app {
 
@@ -31,6 +32,11 @@ QVariant SourcePreviewModel::data(const QModelIndex& index, int role) const
     const exchange::Cell cell = column < cells.size() ? cells[column] : exchange::Cell();
     switch (role) {
     case Qt::DisplayRole:
+        if (cell.kind == exchange::Cell::Kind::Number) {
+            QLocale locale = filecreation::displayLocale();
+            locale.setNumberOptions(QLocale::OmitGroupSeparator);
+            return locale.toString(cell.number, 'g', 15);
+        }
         return fromStd(exchange::cellText(cell));
     case Qt::ToolTipRole:
         switch (cell.kind) {
