@@ -343,6 +343,13 @@ TEST_F(CliImport, CopyReplacesTheTransfersAndCountsThem)
     EXPECT_EQ(z.field("IBAN").asString(), "DE89 3704 0044");
     EXPECT_EQ(store::formatIsoDate(z.field("Ausfuehrungsdatum").asDate()), "2026-12-18");
     data.pointAt(dir.string());
+
+    // The import keeps the blanks inside the IBAN; the next check removes them.
+    runCli("check " + dataOption());
+    data.openAll();
+    z.first();
+    EXPECT_EQ(z.field("IBAN").asString(), "DE8937040044");
+    data.pointAt(dir.string());
 }
 
 TEST_F(CliImport, ARefusedRunNamesTheRowAndChangesNothing)
