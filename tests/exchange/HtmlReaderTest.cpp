@@ -11,39 +11,8 @@ namespace {
 using Rows = std::vector<std::vector<std::string>>;
 using Names = std::vector<std::string>;
 
-class HtmlReaderTest : public ImportFixture
-{
-protected:
-    void SetUp() override
-    {
-        ImportFixture::SetUp();
-        language::setCurrentLanguage(language::kEnglish);
-    }
-    void TearDown() override
-    {
-        language::setCurrentLanguage("");
-        ImportFixture::TearDown();
-    }
-
-    std::string write(const std::string& bytes)
-    {
-        const std::string path = (dir / "seite.html").string();
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path;
-    }
-
-    RowsRead rowsOf(HtmlReader& reader, const std::string& path, int table, Names* titles = nullptr)
-    {
-        std::unique_ptr<RowStream> rows = reader.open(path, table);
-        if (!rows) {
-            ADD_FAILURE() << reader.lastError();
-            return {};
-        }
-        if (titles)
-            *titles = rows->titles();
-        return readAll(*rows);
-    }
-};
+class HtmlReaderTest : public ReaderTest
+{};
 
 TEST_F(HtmlReaderTest, LibreOfficePageGivesTypedCellsFromItsAttributes)
 {
@@ -55,7 +24,7 @@ TEST_F(HtmlReaderTest, LibreOfficePageGivesTypedCellsFromItsAttributes)
 
     reader.options.skipRows = 2;
     Names titles;
-    const RowsRead read = rowsOf(reader, fixture("zahlungen.html"), 1, &titles);
+    const RowsRead read = readTable(reader, fixture("zahlungen.html"), 1, &titles);
     EXPECT_EQ(read.error, "");
     EXPECT_EQ(titles, kPaymentTitles);
     EXPECT_EQ(read.positions, (std::vector<int64_t>{4, 5, 6}));
@@ -86,7 +55,7 @@ TEST_F(HtmlReaderTest, HandWrittenPageInWindows1252)
     language::setCurrentLanguage(language::kEnglish);
 
     Names titles;
-    const RowsRead read = rowsOf(reader, page, 2, &titles);
+    const RowsRead read = readTable(reader, page, 2, &titles);
     EXPECT_EQ(read.error, "");
     EXPECT_EQ(titles, (Names{"Empfänger", "Zusatz", "IBAN", "BIC", "Betrag", "Fällig",
                              "Verwendungszweck"}));
@@ -105,9 +74,9 @@ TEST_F(HtmlReaderTest, HandWrittenPageInWindows1252)
 
     // A table's own rows only: the nested table's text stays in its cell.
     reader.options.titleRow = false;
-    EXPECT_EQ(rowsOf(reader, page, 0).cells,
+    EXPECT_EQ(readTable(reader, page, 0).cells,
               (Rows{{"", "Kreditoren | Berichte", "Angemeldet: Buchhaltung"}}));
-    EXPECT_EQ(rowsOf(reader, page, 1).cells, (Rows{{"Angemeldet:", "Buchhaltung"}}));
+    EXPECT_EQ(readTable(reader, page, 1).cells, (Rows{{"Angemeldet:", "Buchhaltung"}}));
 }
 
 TEST_F(HtmlReaderTest, ImportStoresEveryField)
@@ -156,9 +125,10 @@ TEST_F(HtmlReaderTest, EncodingByMarkElseAsGivenElseAsDeclaredElseGuessed)
         HtmlReader reader;
         reader.options.encoding = c.option;
         reader.options.titleRow = false;
-        const std::string path = write(std::string(c.head) + "<html><body><table><tr><td>" +
-                                       c.body + "</td></tr></table></body></html>");
-        EXPECT_EQ(rowsOf(reader, path, 0).cells, (Rows{{c.cell}}));
+        const std::string path =
+            write("seite.html", std::string(c.head) + "<html><body><table><tr><td>" + c.body +
+                                    "</td></tr></table></body></html>");
+        EXPECT_EQ(readTable(reader, path, 0).cells, (Rows{{c.cell}}));
     }
 }
 
@@ -179,14 +149,14 @@ TEST_F(HtmlReaderTest, PagesWithoutTheTableAreRefused)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.page);
-        const std::string path = write(c.page);
+        const std::string path = write("seite.html", c.page);
         HtmlReader reader;
         EXPECT_EQ(reader.open(path, c.table), nullptr);
         EXPECT_NE(reader.lastError().find(c.reason), std::string::npos) << reader.lastError();
     }
     HtmlReader reader;
     Names tables;
-    EXPECT_FALSE(reader.tables(write("<p>Text</p>"), tables));
+    EXPECT_FALSE(reader.tables(write("seite.html", "<p>Text</p>"), tables));
     EXPECT_NE(reader.lastError().find("holds no table"), std::string::npos);
     EXPECT_FALSE(reader.tables((dir / "fehlt.html").string(), tables));
     EXPECT_NE(reader.lastError().find("cannot be opened"), std::string::npos);

@@ -8,33 +8,8 @@ namespace {
 
 using Rows = std::vector<std::vector<std::string>>;
 
-class OdsReaderTest : public ImportFixture
-{
-protected:
-    void SetUp() override
-    {
-        ImportFixture::SetUp();
-        language::setCurrentLanguage(language::kEnglish);
-    }
-    void TearDown() override
-    {
-        language::setCurrentLanguage("");
-        ImportFixture::TearDown();
-    }
-
-    RowsRead sheet(OdsReader& reader, const std::string& path, int index,
-                   std::vector<std::string>* titles = nullptr)
-    {
-        std::unique_ptr<RowStream> rows = reader.open(path, index);
-        if (!rows) {
-            ADD_FAILURE() << reader.lastError();
-            return {};
-        }
-        if (titles)
-            *titles = rows->titles();
-        return readAll(*rows);
-    }
-};
+class OdsReaderTest : public ReaderTest
+{};
 
 TEST_F(OdsReaderTest, SheetsOfLibreOfficeAndHandmadeSpreadsheets)
 {
@@ -45,7 +20,7 @@ TEST_F(OdsReaderTest, SheetsOfLibreOfficeAndHandmadeSpreadsheets)
     ASSERT_TRUE(reader.tables(fixture("handmade.ods"), sheets)) << reader.lastError();
     EXPECT_EQ(sheets, (std::vector<std::string>{"Daten", "Zweites Blatt"}));
     reader.options.titleRow = false;
-    EXPECT_EQ(sheet(reader, fixture("handmade.ods"), 1).cells, (Rows{{"zwei"}}));
+    EXPECT_EQ(readTable(reader, fixture("handmade.ods"), 1).cells, (Rows{{"zwei"}}));
 
     EXPECT_TRUE(reader.recognises(fixture("zahlungen.ods")));
     EXPECT_TRUE(reader.recognises(fixture("handmade.ods")));
@@ -58,7 +33,7 @@ TEST_F(OdsReaderTest, PaymentsSheet)
     OdsReader reader;
     reader.options.skipRows = 1; // the merged title; row 2 is empty
     std::vector<std::string> titles;
-    const RowsRead read = sheet(reader, fixture("zahlungen.ods"), 1, &titles);
+    const RowsRead read = readTable(reader, fixture("zahlungen.ods"), 1, &titles);
     EXPECT_EQ(titles, kPaymentTitles);
     EXPECT_EQ(read.positions, (std::vector<int64_t>{4, 5, 6}));
     // The IBAN's leading blank is a <text:s/>; its trailing one is white
@@ -77,7 +52,7 @@ TEST_F(OdsReaderTest, HandmadeSpreadsheetOfEveryCellKindAndRepeat)
 {
     OdsReader reader;
     std::vector<std::string> titles;
-    const RowsRead read = sheet(reader, fixture("handmade.ods"), 0, &titles);
+    const RowsRead read = readTable(reader, fixture("handmade.ods"), 0, &titles);
     EXPECT_EQ(titles, (std::vector<std::string>{"Name", "Betrag", "Datum", "Hinweis"}));
     // Row 3 stands twice; 99,994 empty rows come before the last one.
     EXPECT_EQ(read.positions, (std::vector<int64_t>{2, 3, 4, 5, 100000}));

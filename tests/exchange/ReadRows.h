@@ -1,8 +1,11 @@
 #pragma once
 
+#include "ImportFixture.h"
 #include "exchange/SourceReader.h"
+#include "language/CurrentLanguage.h"
 
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -60,5 +63,42 @@ inline RowsRead readAll(RowStream& stream)
     read.error = stream.error();
     return read;
 }
+
+// What the reader tests share: messages in English, files written into the
+// data directory, and the rows of a table read whole.
+class ReaderTest : public ImportFixture
+{
+protected:
+    void SetUp() override
+    {
+        ImportFixture::SetUp();
+        language::setCurrentLanguage(language::kEnglish);
+    }
+    void TearDown() override
+    {
+        language::setCurrentLanguage("");
+        ImportFixture::TearDown();
+    }
+
+    std::string write(const std::string& name, const std::string& bytes)
+    {
+        const std::string path = (dir / name).string();
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+
+    RowsRead readTable(SourceReader& reader, const std::string& path, int table,
+                       std::vector<std::string>* titles = nullptr)
+    {
+        std::unique_ptr<RowStream> rows = reader.open(path, table);
+        if (!rows) {
+            ADD_FAILURE() << reader.lastError();
+            return {};
+        }
+        if (titles)
+            *titles = rows->titles();
+        return readAll(*rows);
+    }
+};
 
 } // namespace exchange::test

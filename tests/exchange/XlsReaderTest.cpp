@@ -19,41 +19,16 @@ std::string fileBytes(const std::string& path)
     return bytes.str();
 }
 
-class XlsReaderTest : public ImportFixture
+class XlsReaderTest : public ReaderTest
 {
 protected:
-    void SetUp() override
-    {
-        ImportFixture::SetUp();
-        language::setCurrentLanguage(language::kEnglish);
-    }
-    void TearDown() override
-    {
-        language::setCurrentLanguage("");
-        ImportFixture::TearDown();
-    }
-
-    std::string write(const std::string& name, const std::string& bytes)
-    {
-        const std::string path = (dir / name).string();
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path;
-    }
-
     // The payments sheet from its column titles on (the title and the empty
     // row above them skipped).
     RowsRead payments(const std::string& path, std::vector<std::string>* titles = nullptr)
     {
         XlsReader reader;
         reader.options.skipRows = 2;
-        std::unique_ptr<RowStream> rows = reader.open(path, 1);
-        if (!rows) {
-            ADD_FAILURE() << reader.lastError();
-            return {};
-        }
-        if (titles)
-            *titles = rows->titles();
-        return readAll(*rows);
+        return readTable(reader, path, 1, titles);
     }
 };
 

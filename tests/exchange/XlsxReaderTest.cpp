@@ -8,33 +8,8 @@ namespace {
 
 using Rows = std::vector<std::vector<std::string>>;
 
-class XlsxReaderTest : public ImportFixture
-{
-protected:
-    void SetUp() override
-    {
-        ImportFixture::SetUp();
-        language::setCurrentLanguage(language::kEnglish);
-    }
-    void TearDown() override
-    {
-        language::setCurrentLanguage("");
-        ImportFixture::TearDown();
-    }
-
-    RowsRead sheet(XlsxReader& reader, const std::string& path, int index,
-                   std::vector<std::string>* titles = nullptr)
-    {
-        std::unique_ptr<RowStream> rows = reader.open(path, index);
-        if (!rows) {
-            ADD_FAILURE() << reader.lastError();
-            return {};
-        }
-        if (titles)
-            *titles = rows->titles();
-        return readAll(*rows);
-    }
-};
+class XlsxReaderTest : public ReaderTest
+{};
 
 TEST_F(XlsxReaderTest, SheetsOfLibreOfficeAndHandmadeWorkbooks)
 {
@@ -46,7 +21,7 @@ TEST_F(XlsxReaderTest, SheetsOfLibreOfficeAndHandmadeWorkbooks)
     ASSERT_TRUE(reader.tables(fixture("handmade.xlsx"), sheets)) << reader.lastError();
     EXPECT_EQ(sheets, (std::vector<std::string>{"Daten", "Zweites Blatt"}));
     reader.options.titleRow = false;
-    EXPECT_EQ(sheet(reader, fixture("handmade.xlsx"), 1).cells, (Rows{{"zweites Blatt"}}));
+    EXPECT_EQ(readTable(reader, fixture("handmade.xlsx"), 1).cells, (Rows{{"zweites Blatt"}}));
 
     EXPECT_TRUE(reader.recognises(fixture("zahlungen.xlsx")));
     EXPECT_FALSE(reader.recognises(fixture("zahlungen.ods"))) << "not by its name";
@@ -60,7 +35,7 @@ TEST_F(XlsxReaderTest, PaymentsSheetInBothDateSystems)
         XlsxReader reader;
         reader.options.skipRows = 1; // the merged title; row 2 is empty
         std::vector<std::string> titles;
-        const RowsRead read = sheet(reader, fixture(file), 1, &titles);
+        const RowsRead read = readTable(reader, fixture(file), 1, &titles);
         EXPECT_EQ(titles, kPaymentTitles);
         EXPECT_EQ(read.positions, (std::vector<int64_t>{4, 5, 6}));
         EXPECT_EQ(
@@ -79,7 +54,7 @@ TEST_F(XlsxReaderTest, HandmadeWorkbookOfEveryCellKind)
 {
     XlsxReader reader;
     std::vector<std::string> titles;
-    const RowsRead read = sheet(reader, fixture("handmade.xlsx"), 0, &titles);
+    const RowsRead read = readTable(reader, fixture("handmade.xlsx"), 0, &titles);
     EXPECT_EQ(titles, (std::vector<std::string>{"Name", "Betrag", "Datum", "Hinweis"}));
     // Row 2 has no number, row 5 follows a gap; the 1904 system throughout.
     EXPECT_EQ(read.positions, (std::vector<int64_t>{2, 5, 6}));

@@ -12,27 +12,8 @@ namespace {
 using Rows = std::vector<std::vector<std::string>>;
 using Names = std::vector<std::string>;
 
-class XmlReaderTest : public ImportFixture
-{
-protected:
-    void SetUp() override
-    {
-        ImportFixture::SetUp();
-        language::setCurrentLanguage(language::kEnglish);
-    }
-    void TearDown() override
-    {
-        language::setCurrentLanguage("");
-        ImportFixture::TearDown();
-    }
-
-    std::string write(const std::string& text)
-    {
-        const std::string path = (dir / "export.xml").string();
-        std::ofstream(path, std::ios::binary) << text;
-        return path;
-    }
-};
+class XmlReaderTest : public ReaderTest
+{};
 
 TEST_F(XmlReaderTest, RowElementsOfAnAccountingExport)
 {
@@ -133,7 +114,7 @@ TEST_F(XmlReaderTest, CandidatesAndColumnsOfOtherShapes)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.xml);
-        const std::string path = write(c.xml);
+        const std::string path = write("export.xml", c.xml);
         XmlReader reader;
         Names tables;
         ASSERT_TRUE(reader.tables(path, tables)) << reader.lastError();
@@ -145,7 +126,7 @@ TEST_F(XmlReaderTest, CandidatesAndColumnsOfOtherShapes)
     }
 
     // The root's columns: nested repeats flattened and numbered.
-    const std::string path = write(cases[2].xml);
+    const std::string path = write("export.xml", cases[2].xml);
     XmlReader reader;
     std::unique_ptr<RowStream> root = reader.open(path, 1);
     ASSERT_TRUE(root) << reader.lastError();
@@ -171,7 +152,7 @@ TEST_F(XmlReaderTest, BrokenFilesNameTheReason)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.xml);
-        const std::string path = write(c.xml);
+        const std::string path = write("export.xml", c.xml);
         XmlReader reader;
         EXPECT_EQ(reader.open(path, c.table), nullptr);
         EXPECT_NE(reader.lastError().find(c.reason), std::string::npos) << reader.lastError();
