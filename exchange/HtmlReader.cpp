@@ -32,17 +32,6 @@ std::string lowerAscii(std::string_view text)
     return lower;
 }
 
-std::string fileHead(const std::string& path, std::size_t count)
-{
-    std::string head;
-    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
-        head.resize(count);
-        head.resize(std::fread(head.data(), 1, count, file));
-        std::fclose(file);
-    }
-    return head;
-}
-
 // The charset a <meta> tag in `head` declares, as in <meta charset="utf-8"> or
 // <meta http-equiv="content-type" content="text/html; charset=windows-1252">.
 std::string declaredCharset(std::string_view head)

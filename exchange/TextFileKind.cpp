@@ -18,6 +18,22 @@ bool hasTextExtension(const std::string& path, std::initializer_list<const char*
                        [&](const char* e) { return extension == e; });
 }
 
+std::string fileHead(const std::string& path, std::size_t count)
+{
+    std::string head;
+    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+        head.resize(count);
+        head.resize(std::fread(head.data(), 1, count, file));
+        std::fclose(file);
+    }
+    return head;
+}
+
+bool hasCompoundFileSignature(const std::string& path)
+{
+    return fileHead(path, 8) == "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
+}
+
 bool looksLikeText(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);

@@ -13,28 +13,6 @@ namespace exchange {
 
 namespace {
 
-// The first bytes of every compound file, the container of Excel 97-2003.
-constexpr char kCompoundFileSignature[] = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
-constexpr std::size_t kSignatureSize = sizeof kCompoundFileSignature - 1;
-
-std::string fileHead(const std::string& path, std::size_t count)
-{
-    std::string head;
-    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
-        head.resize(count);
-        head.resize(std::fread(head.data(), 1, count, file));
-        std::fclose(file);
-    }
-    return head;
-}
-
-bool hasSignature(const std::string& path)
-{
-    const std::string head = fileHead(path, kSignatureSize);
-    return head.size() == kSignatureSize &&
-           std::memcmp(head.data(), kCompoundFileSignature, kSignatureSize) == 0;
-}
-
 std::string damaged(const std::string& path)
 {
     return choose("Die Excel-Datei %1 ist beschädigt oder unvollständig.",
@@ -168,7 +146,7 @@ public:
             return false;
         }
         std::fclose(file);
-        if (!hasSignature(path)) {
+        if (!hasCompoundFileSignature(path)) {
             error = notAWorkbook(path, fileHead(path, 64));
             return false;
         }
@@ -313,7 +291,7 @@ std::vector<std::string> XlsReader::fileFilters() const
 
 bool XlsReader::recognises(const std::string& path) const
 {
-    return hasTextExtension(path, {".xls"}) && hasSignature(path);
+    return hasTextExtension(path, {".xls"}) && hasCompoundFileSignature(path);
 }
 
 bool XlsReader::tables(const std::string& path, std::vector<std::string>& names)

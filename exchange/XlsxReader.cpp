@@ -155,14 +155,6 @@ bool isBuiltInDateFormat(int id)
            (id >= 50 && id <= 58);
 }
 
-bool hasCompoundFileSignature(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    char head[8] = {};
-    return file.read(head, sizeof head) &&
-           std::memcmp(head, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) == 0;
-}
-
 std::string notAWorkbook(const std::string& path)
 {
     // Excel keeps a workbook with a password in the container of its
