@@ -137,4 +137,56 @@ bool TextDecoder::decode(std::string_view bytes, std::string& out)
     return true;
 }
 
+TextEncoder::TextEncoder(std::string encoding)
+{
+    m_utf8 = isUtf8Name(encoding);
+    if (m_utf8)
+        return;
+    iconv_t handle = iconv_open(encoding.c_str(), "UTF-8");
+    if (handle == kNoIconv)
+        m_error = choose("Die Zeichenkodierung %1 ist unbekannt.", "The encoding %1 is not known.",
+                         {encoding});
+    else
+        m_iconv = handle;
+}
+
+TextEncoder::~TextEncoder()
+{
+    if (m_iconv)
+        iconv_close(static_cast<iconv_t>(m_iconv));
+}
+
+void TextEncoder::encode(std::string_view text, std::string& out)
+{
+    if (m_utf8 || !m_iconv) {
+        out.append(text);
+        return;
+    }
+    auto handle = static_cast<iconv_t>(m_iconv);
+    iconv(handle, nullptr, nullptr, nullptr, nullptr);
+    char* in = const_cast<char*>(text.data()); // iconv's interface is not const-correct
+    std::size_t inLeft = text.size();
+    while (inLeft > 0) {
+        const std::size_t start = out.size();
+        out.resize(start + inLeft * 4 + 4);
+        char* target = out.data() + start;
+        std::size_t outLeft = inLeft * 4 + 4;
+        const std::size_t result = iconv(handle, &in, &inLeft, &target, &outLeft);
+        out.resize(static_cast<std::size_t>(target - out.data()));
+        if (result != static_cast<std::size_t>(-1))
+            break;
+        if (errno == EILSEQ || errno == EINVAL) {
+            // A character the encoding lacks (or cut UTF-8): one "?" for it.
+            std::size_t skip = 1;
+            while (skip < inLeft && (static_cast<unsigned char>(in[skip]) & 0xC0) == 0x80)
+                ++skip;
+            in += skip;
+            inLeft -= skip;
+            out += '?';
+        } else if (errno != E2BIG) {
+            break;
+        }
+    }
+}
+
 } // namespace exchange

@@ -44,4 +44,28 @@ private:
     void* m_iconv = nullptr;
 };
 
+// Turns UTF-8 into the bytes of another encoding, for files written for
+// other programs. A character the encoding does not have becomes "?", so
+// that nothing is dropped without a trace; UTF-8 passes as it is.
+class TextEncoder
+{
+public:
+    // An unknown name leaves the encoder invalid; error() says why.
+    explicit TextEncoder(std::string encoding);
+    ~TextEncoder();
+    TextEncoder(const TextEncoder&) = delete;
+    TextEncoder& operator=(const TextEncoder&) = delete;
+
+    bool isValid() const { return m_error.empty(); }
+    const std::string& error() const { return m_error; }
+
+    // Appends the bytes of `text` (UTF-8) to `out`.
+    void encode(std::string_view text, std::string& out);
+
+private:
+    std::string m_error;
+    bool m_utf8 = false;
+    void* m_iconv = nullptr;
+};
+
 } // namespace exchange
