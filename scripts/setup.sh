@@ -10,6 +10,7 @@ packages=(
     libktoblzcheck1v5 iso-codes
     fonts-liberation libpoppler-qt6-dev qt6-translations-l10n
     libfreexl-dev libzip-dev libxml2-dev
+    libxlsxwriter-dev libgsf-1-dev libshp-dev libreadstat-dev
 )
 
 missing=()
