@@ -3,6 +3,7 @@
 #include "app/AuftragForm.h"
 #include "app/CreateFileUi.h"
 #include "app/CursorModel.h"
+#include "app/Desktop.h"
 #include "app/Dialogs.h"
 #include "app/FieldBinder.h"
 #include "app/OptionsGroup.h"
@@ -15,6 +16,7 @@
 #include "app/Widgets.h"
 #include "app/WindowPlacement.h"
 #include "app/WindowTexts.h"
+#include "app/exportwizard/ExportWizard.h"
 #include "app/importwizard/ImportWizard.h"
 #include "checking/CheckRun.h"
 #include "checking/ExecutionDateRule.h"
@@ -40,14 +42,6 @@
 
 namespace app {
 namespace {
-
-std::function<bool(const QUrl&)>& desktopOpener()
-{
-    static std::function<bool(const QUrl&)> opener = [](const QUrl& url) {
-        return QDesktopServices::openUrl(url);
-    };
-    return opener;
-}
 
 dtazv::DateTime today()
 {
@@ -175,7 +169,7 @@ void THauptForm::buildMenus()
             &THauptForm::deleteAllTransfers);
     transfers->addSeparator();
     addItem(transfers, "dxBarButton12", QStringLiteral("Import"), &THauptForm::importCommand);
-    addItem(transfers, "dxBarButton14", QStringLiteral("Export"));
+    addItem(transfers, "dxBarButton14", QStringLiteral("Export"), &THauptForm::dxBarButton14Click);
 
     QMenu* steps = menu("dxBarSubItem3", QStringLiteral("1-2-3 DTAZV Datei"));
     addItem(steps, "dxBarButton17", QStringLiteral("1. Datenimport"), &THauptForm::importCommand);
@@ -332,7 +326,7 @@ void THauptForm::savePlacements() const
 
 void THauptForm::setDesktopOpener(std::function<bool(const QUrl&)> opener)
 {
-    desktopOpener() = std::move(opener);
+    desktop::setOpener(std::move(opener));
 }
 
 void THauptForm::sprache()
@@ -420,6 +414,26 @@ void THauptForm::importCommand()
         m_importSettings = next;
     }
     m_data.Zahlung_tt.refresh();
+}
+
+void THauptForm::dxBarButton14Click()
+{
+    m_data.PostPendingEdits();
+    const bool german = language::isGermanForExchange();
+    exchange::ExportSpecification& kept = german ? m_germanExport : m_englishExport;
+    ExportWizard wizard(
+        german ? "SMEWizardDlg1" : "SMEWizardDlg2", m_data,
+        german ? exchange::germanColumns(m_data.Zahlung_tt)
+               : exchange::englishColumns(m_data.Zahlung_tt),
+        kept, m_dataDirectory + QLatin1String(exchange::ExportSpecificationStore::kFolderName),
+        m_dataDirectory, this);
+    wizard.exec();
+    if (wizard.hasCompletedRun()) {
+        kept = wizard.completedRun();
+        // The German wizard offers every column again at its next run.
+        if (german)
+            kept.columns.clear();
+    }
 }
 
 void THauptForm::newOrderer()
@@ -519,7 +533,7 @@ void THauptForm::showSettings()
 void THauptForm::openHomePage()
 {
     const QString page = m_dataDirectory + QStringLiteral("Tarvion.html");
-    if (!QFileInfo::exists(page) || !desktopOpener()(QUrl::fromLocalFile(page)))
+    if (!QFileInfo::exists(page) || !desktop::open(QUrl::fromLocalFile(page)))
         Dialogs::information(this, QStringLiteral("Die Startseite %1 kann nicht angezeigt werden.")
                                        .arg(QDir::toNativeSeparators(page)));
 }
@@ -527,7 +541,7 @@ void THauptForm::openHomePage()
 void THauptForm::openManual()
 {
     const QString manual = m_dataDirectory + QStringLiteral("Tarvion.PDF");
-    if (!QFileInfo::exists(manual) || !desktopOpener()(QUrl::fromLocalFile(manual)))
+    if (!QFileInfo::exists(manual) || !desktop::open(QUrl::fromLocalFile(manual)))
         Dialogs::plain(
             this,
             QStringLiteral("Anzeige fehlgeschlagen ! Sie benötigen den Adobe Acrobat Reader !"));

@@ -3,6 +3,7 @@
 #include "checking/CheckResult.h"
 #include "dtazv/VekDTAZV.h"
 #include "exchange/ImportSpecification.h"
+#include "exchange/export/ExportSpecification.h"
 #include "filecreation/CreateFileWorkflow.h"
 #include "language/Localisation.h"
 #include "store/PaymentStore.h"
@@ -100,6 +101,15 @@ public:
     // What the next import wizard starts with: the choices of the last run
     // that imported.
     const exchange::ImportSpecification& importSettings() const { return m_importSettings; }
+    // dxBarButton14: the German export wizard when the current language is
+    // "Deutsch", else the English one.
+    void dxBarButton14Click();
+    // What each export wizard starts with next: the choices of its last run
+    // that wrote.
+    const exchange::ExportSpecification& exportSettings(bool german) const
+    {
+        return german ? m_germanExport : m_englishExport;
+    }
     void showSettings();
     // dxBarButton20 and dxBarButton21: store the language, then the language step.
     void chooseLanguage(const QString& language);
@@ -145,6 +155,8 @@ private:
     TPruefForm* m_pruefForm = nullptr;
     bool m_importModeReadOnly = false;
     exchange::ImportSpecification m_importSettings;
+    exchange::ExportSpecification m_germanExport;
+    exchange::ExportSpecification m_englishExport;
     bool m_placed = false;
 };
 

@@ -3,20 +3,14 @@
 #include "exchange/ExchangeTexts.h"
 #include "exchange/TargetFields.h"
 
-#include <QDir>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <algorithm>
 
 namespace exchange {
 
 namespace {
-
-constexpr const char* kExtension = ".json";
-constexpr qint64 kLargestFile = 1 << 20;
 
 QString q(const std::string& text)
 {
@@ -278,105 +272,29 @@ bool SpecificationStore::fromJson(const std::string& json, ImportSpecification& 
     return true;
 }
 
+SpecificationStore::SpecificationStore(std::string folder)
+    : m_files(std::move(folder), "Importspezifikation", "import specification")
+{}
+
 bool SpecificationStore::isValidName(const std::string& name, std::string& error)
 {
-    const QString text = q(name);
-    const bool bad = text.trimmed().isEmpty() || text.size() > 100 ||
-                     text.startsWith(QLatin1Char('.')) ||
-                     std::any_of(text.begin(), text.end(), [](QChar c) {
-                         return c.category() == QChar::Other_Control ||
-                                QStringLiteral("/\\:*?\"<>|").contains(c);
-                     });
-    if (bad)
-        error = choose("Der Name %1 ist als Name einer Importspezifikation nicht möglich: "
-                       "höchstens 100 Zeichen, ohne / \\ : * ? \" < > | und nicht mit einem "
-                       "Punkt am Anfang.",
-                       "%1 cannot name an import specification: at most 100 characters, none "
-                       "of / \\ : * ? \" < > |, not starting with a dot.",
-                       {inQuotes(name)});
-    return !bad;
-}
-
-std::string SpecificationStore::pathOf(const std::string& name) const
-{
-    return s(QDir(q(m_folder)).filePath(q(name + kExtension)));
-}
-
-std::vector<std::string> SpecificationStore::names() const
-{
-    std::vector<std::string> result;
-    const QStringList files =
-        QDir(q(m_folder))
-            .entryList({QLatin1String("*") + QLatin1String(kExtension)}, QDir::Files, QDir::Name);
-    for (const QString& file : files)
-        result.push_back(
-            s(file.chopped(static_cast<int>(std::char_traits<char>::length(kExtension)))));
-    std::sort(result.begin(), result.end(), [](const std::string& a, const std::string& b) {
-        return QString::localeAwareCompare(q(a), q(b)) < 0;
-    });
-    return result;
-}
-
-bool SpecificationStore::exists(const std::string& name) const
-{
-    std::string error;
-    return isValidName(name, error) && QFile::exists(q(pathOf(name)));
+    return SpecificationFiles(std::string(), "Importspezifikation", "import specification")
+        .isValidName(name, error);
 }
 
 bool SpecificationStore::load(const std::string& name, ImportSpecification& spec,
                               std::string& error) const
 {
-    if (!isValidName(name, error))
-        return false;
-    QFile file(q(pathOf(name)));
-    std::string reason;
-    if (!file.open(QIODevice::ReadOnly)) {
-        reason = s(file.errorString());
-    } else if (file.size() > kLargestFile) {
-        reason = choose("Die Datei ist zu groß.", "The file is too large.");
-    } else if (fromJson(file.readAll().toStdString(), spec, reason)) {
-        return true;
-    }
-    error = choose("Die Importspezifikation %1 kann nicht geladen werden (%2): %3",
-                   "The import specification %1 cannot be loaded (%2): %3",
-                   {inQuotes(name), file.fileName().toStdString(), reason});
-    return false;
+    return m_files.load(
+        name,
+        [&](const std::string& json, std::string& reason) { return fromJson(json, spec, reason); },
+        error);
 }
 
 bool SpecificationStore::save(const std::string& name, const ImportSpecification& spec,
                               std::string& error) const
 {
-    if (!isValidName(name, error))
-        return false;
-    if (!QDir().mkpath(q(m_folder))) {
-        error = choose("Der Ordner %1 kann nicht angelegt werden.",
-                       "The folder %1 cannot be created.", {m_folder});
-        return false;
-    }
-    QSaveFile file(q(pathOf(name)));
-    const std::string json = toJson(spec);
-    if (file.open(QIODevice::WriteOnly) &&
-        file.write(json.data(), static_cast<qint64>(json.size())) ==
-            static_cast<qint64>(json.size()) &&
-        file.commit())
-        return true;
-    error = choose("Die Importspezifikation %1 kann nicht gespeichert werden: %2",
-                   "The import specification %1 cannot be saved: %2",
-                   {inQuotes(name), s(file.errorString())});
-    return false;
-}
-
-bool SpecificationStore::remove(const std::string& name, std::string& error) const
-{
-    if (!isValidName(name, error))
-        return false;
-    QFile file(q(pathOf(name)));
-    if (file.remove())
-        return true;
-    error = choose("Die Importspezifikation %1 kann nicht gelöscht werden: %2",
-                   "The import specification %1 cannot be deleted: %2",
-                   {inQuotes(name), s(file.errorString())});
-    return false;
+    return m_files.save(name, toJson(spec), error);
 }
 
 } // namespace exchange

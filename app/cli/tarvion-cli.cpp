@@ -1,5 +1,6 @@
 // The command-line tool: works on the program's data directory without any
 // window. See usage() for the commands.
+#include "ExportCommand.h"
 #include "ImportCommand.h"
 #include "checking/CheckRun.h"
 #include "checking/ExecutionDateRule.h"
@@ -21,6 +22,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -41,6 +43,10 @@ const char* usage()
            "                   and write the accompanying note and the journal as PDF\n"
            "                   files where asked; exit code 2 when the check refuses,\n"
            "                   1 when the file or a report could not be written\n"
+           "  export --out FILE [export options]\n"
+           "                   write every transfer, marked or not, in the table's order\n"
+           "                   with the columns of the stored language (German: every\n"
+           "                   field; English: eleven); prints the rows written\n"
            "  import FILE [import options]\n"
            "                   read transfers from FILE into the transfer table, all or\n"
            "                   nothing: a row that cannot be taken over is named and\n"
@@ -52,6 +58,16 @@ const char* usage()
            "  --created DATE   creation date YYYY-MM-DD (default: today)\n"
            "  --execute DATE   execution date YYYY-MM-DD (default: today)\n"
            "  --help           this text\n"
+           "\n"
+           "Export options:\n"
+           "  --format FMT     text (default), csv, html, xlsx, xls, ods, odt, docx, rtf,\n"
+           "                   pdf, sylk, dif, wks, wq1, sql, xml, ldif, dbf, sav, sqlite\n"
+           "  --titles         write the row of column titles\n"
+           "  --columns N,N,...\n"
+           "                   these columns (field names or titles), in this order\n"
+           "  --delimiter C    the field separator of text files (default: tab)\n"
+           "  --encoding NAME  of text files (default: Windows-1252)\n"
+           "  --spec NAME      start from the saved export specification NAME\n"
            "\n"
            "Import options:\n"
            "  --format KIND    text, xlsx, xls, ods, html or xml (default: from the\n"
@@ -100,6 +116,7 @@ struct Options
     std::string journal;
     cli::ImportOptions import;
     bool importOptionGiven = false;
+    cli::ExportOptions exportOptions;
 };
 
 [[noreturn]] void refuseValue(const std::string& option, const std::string& value,
@@ -155,6 +172,10 @@ Options parse(int argc, char* argv[])
             options.note = value();
         else if (arg == "--journal")
             options.journal = value();
+        else if (arg == "--titles")
+            options.exportOptions.titles = true;
+        else if (arg == "--columns")
+            options.exportOptions.columns = value();
         else if (cli::takeImportOption(arg, value, options.import))
             options.importOptionGiven = true;
         else if (arg.rfind("--", 0) == 0)
@@ -167,6 +188,30 @@ Options parse(int argc, char* argv[])
             throw std::runtime_error("unexpected argument " + arg);
     }
     return options;
+}
+
+// The options export shares with import (--format, --delimiter, --encoding,
+// --spec) move over for the export command; any other import option is an
+// error there.
+cli::ExportOptions exportOptionsOf(Options& options)
+{
+    cli::ExportOptions result = options.exportOptions;
+    result.out = options.out;
+    if (options.command != "export")
+        return result;
+    cli::ImportOptions& shared = options.import;
+    result.format = std::exchange(shared.format, {});
+    result.delimiter = std::exchange(shared.delimiter, {});
+    result.encoding = std::exchange(shared.encoding, {});
+    result.spec = std::exchange(shared.spec, {});
+    const cli::ImportOptions none;
+    options.importOptionGiven =
+        shared.sheet != none.sheet || shared.table != none.table ||
+        shared.rowElement != none.rowElement || !shared.maps.empty() || shared.mode != none.mode ||
+        !shared.keys.empty() || shared.noHeader || !shared.skip.empty() || !shared.quote.empty() ||
+        !shared.fixed.empty() || !shared.dateOrder.empty() || !shared.decimal.empty() ||
+        !shared.thousands.empty() || !shared.saveSpec.empty();
+    return result;
 }
 
 std::string today()
@@ -327,16 +372,19 @@ int main(int argc, char* argv[])
                 return 0;
             }
         }
-        const Options options = parse(argc, argv);
+        Options options = parse(argc, argv);
         if (options.command.empty()) {
             std::fprintf(stderr, "%s", usage());
             return 1;
         }
         if (options.command != "check" && options.command != "create" &&
-            options.command != "import")
+            options.command != "import" && options.command != "export")
             throw std::runtime_error("unknown command " + options.command);
+        cli::ExportOptions exportOptions = exportOptionsOf(options);
         if (options.importOptionGiven && options.command != "import")
             throw std::runtime_error("the import options apply to the import command only");
+        if ((exportOptions.titles || !exportOptions.columns.empty()) && options.command != "export")
+            throw std::runtime_error("--titles and --columns apply to the export command only");
         // Reports are painted with Qt, which needs an application, not a display.
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -352,6 +400,8 @@ int main(int argc, char* argv[])
         data.openAll();
         if (options.command == "import")
             return cli::runImport(data, options.import, dir, !language::isGermanForExchange());
+        if (options.command == "export")
+            return cli::runExport(data, exportOptions, dir, language::isGermanForExchange());
         prepareSettings(data, options);
         chooseParty(data, options.party);
         return options.command == "check" ? check(data) : create(data, options, dir);

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QWizardPage>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+
+namespace app {
+
+class ExportWizard;
+
+// The last page: what will be written, the saving of the specification,
+// the run and its result. Nothing in the tables changes.
+class ExportRunPage : public QWizardPage
+{
+    Q_OBJECT
+
+public:
+    explicit ExportRunPage(ExportWizard& wizard);
+
+    void initializePage() override;
+    bool isComplete() const override;
+
+    // Writes the file (or the clipboard) as the start button does.
+    void startExport();
+
+    QLabel* summary;
+    QComboBox* specificationName;
+    QPushButton* saveSpecification;
+    QPushButton* start;
+    QLabel* result;
+
+private:
+    void save();
+    // Writes the target; the message of the result, or empty on success.
+    QString writeTarget(long long& rows);
+    QString writeClipboard(long long& rows);
+    void showResult(bool written, const QString& text);
+
+    ExportWizard& m_wizard;
+    bool m_written = false;
+};
+
+} // namespace app
