@@ -478,4 +478,69 @@ TEST_F(CliImport, RefusesOptionsThatDoNotFitAndDamagedSpecifications)
     EXPECT_EQ(storedNames(), (std::vector<std::string>{"Meier", "Schulze"}));
 }
 
+using CliExport = Cli;
+
+std::string fileBytes(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+TEST_F(CliExport, ColumnsOfTheStoredLanguageInTheTablesOrder)
+{
+    const std::filesystem::path out = dir / "SMExport.TXT";
+    CliRun run = runCli("export --out " + out.string() + " " + dataOption());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("2 rows written"), std::string::npos) << run.output;
+    EXPECT_EQ(fileBytes(out),
+              "1\t\t10.00\t\t\t\tFalsch\t\t\tMeier\t\t\t\t\t\t\t\t\t\t\t\t"
+              "COBADEFFXXX\tDE89 3704 0044 0532 0130 00\t\r\n"
+              "2\t\t0.50\t\t\t\tFalsch\t\t\tSchulze\t\t\t\t\t\t\t\t\t\t\t\t\t\t\r\n");
+
+    run = runCli("export --out " + out.string() +
+                 " --columns name,BETRAG --titles --delimiter ';' " + dataOption());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(fileBytes(out), "Name;BETRAG\r\nMeier;10.00\r\nSchulze;0.50\r\n");
+
+    language::IniFile ini;
+    ini.setValue("Sprache", "Sprache", "English");
+    ini.save((dir / "VIZUZAR.INI").string());
+    run = runCli("export --format csv --titles --out " + out.string() + " " + dataOption());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(fileBytes(out).substr(0, fileBytes(out).find("\r\n")),
+              "\"BIC\",\"IBAN\",\"Amount\",\"Name\",\"Name2\",\"City State\",\"Street\","
+              "\"reason 1\",\"reason 2\",\"reason 3\",\"reason 4\"");
+}
+
+TEST_F(CliExport, ASavedSpecificationAndOptionsThatDoNotFit)
+{
+    std::filesystem::create_directories(dir / "Exportspezifikationen");
+    std::ofstream(dir / "Exportspezifikationen" / "Namen.json")
+        << R"({"format": "text", "columns": ["Name"], "titles": true, "delimiter": ";"})";
+    const std::filesystem::path out = dir / "namen.txt";
+    const CliRun run = runCli("export --spec Namen --out " + out.string() + " " + dataOption());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(fileBytes(out), "Name\r\nMeier\r\nSchulze\r\n");
+
+    const struct
+    {
+        std::string arguments;
+        const char* message;
+    } cases[] = {
+        {"export", "export needs --out FILE"},
+        {"export --out x.txt --format pdf2", "--format: 'pdf2' is not text, csv"},
+        {"export --out x.txt --columns Name,Konto", "„Konto“ gibt es nicht"},
+        {"export --out x.txt --sheet 2", "the import options apply to the import command only"},
+        {"export --out x.txt --spec Fehlt", "there is no export specification 'Fehlt'"},
+        {"export --out " + (dir / "ZAHLUNG.ADT").string(), "ZAHLUNG.ADT"},
+        {"import x.csv --titles", "--titles and --columns apply to the export command only"},
+    };
+    for (const auto& c : cases) {
+        const CliRun refused = runCli(c.arguments + " " + dataOption());
+        EXPECT_EQ(refused.exitCode, 1) << c.arguments;
+        EXPECT_NE(refused.output.find(c.message), std::string::npos) << c.arguments << "\n"
+                                                                     << refused.output;
+    }
+}
+
 } // namespace
