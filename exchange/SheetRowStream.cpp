@@ -1,6 +1,7 @@
 #include "exchange/SheetRowStream.h"
 
 #include "exchange/ExchangeTexts.h"
+#include "exchange/NumberText.h"
 
 #include <cstdio>
 
@@ -15,8 +16,7 @@ std::string cellText(const Cell& cell)
     case Cell::Kind::Text:
         return cell.text;
     case Cell::Kind::Number:
-        std::snprintf(buffer, sizeof buffer, "%.15g", cell.number);
-        return buffer;
+        return shortestNumber(cell.number);
     case Cell::Kind::Date: {
         const dtazv::CivilDateTime civil = dtazv::decodeDateTime(cell.date);
         std::snprintf(buffer, sizeof buffer, "%02d.%02d.%04d", civil.day, civil.month, civil.year);

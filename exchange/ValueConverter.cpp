@@ -1,6 +1,7 @@
 #include "exchange/ValueConverter.h"
 
 #include "exchange/ExchangeTexts.h"
+#include "exchange/NumberText.h"
 #include "store/Value.h"
 
 #include <algorithm>
@@ -84,12 +85,8 @@ int number(std::string_view digits)
 
 std::string formatNumber(double value, const std::string& decimal)
 {
-    char buffer[64];
-    if (std::abs(value) < 1e15 && value == std::trunc(value))
-        std::snprintf(buffer, sizeof buffer, "%.0f", value);
-    else
-        std::snprintf(buffer, sizeof buffer, "%.15g", value);
-    std::string text = buffer;
+    std::string text = std::abs(value) < 1e15 && value == std::trunc(value) ? fixedNumber(value, 0)
+                                                                            : shortestNumber(value);
     replaceAll(text, ".", decimal);
     return text;
 }

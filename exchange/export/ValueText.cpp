@@ -1,5 +1,7 @@
 #include "exchange/export/ValueText.h"
 
+#include "exchange/NumberText.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -24,7 +26,6 @@ std::string isoDateText(dtazv::DateTime date)
 
 std::string valueText(const ExportValue& value, store::FieldType type, const ExportOptions& options)
 {
-    char buffer[64];
     std::string text;
     switch (value.kind) {
     case ExportValue::Kind::Empty:
@@ -38,11 +39,8 @@ std::string valueText(const ExportValue& value, store::FieldType type, const Exp
     case ExportValue::Kind::Date:
         return dateText(value.date, options.dateSeparator);
     case ExportValue::Kind::Number:
-        if (type == store::FieldType::Currency)
-            std::snprintf(buffer, sizeof buffer, "%.2f", value.number);
-        else
-            std::snprintf(buffer, sizeof buffer, "%.15g", value.number);
-        text = buffer;
+        text = type == store::FieldType::Currency ? fixedNumber(value.number, 2)
+                                                  : shortestNumber(value.number);
         if (text == "-0.00" || text == "-0")
             text.erase(0, 1);
         for (char& c : text) {
