@@ -4,9 +4,9 @@
 #include "store/Schema.h"
 
 #include <QJsonArray>
-#include <algorithm>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 
 namespace exchange {
 

@@ -1,7 +1,11 @@
 #include "ExportFixture.h"
 #include "exchange/DelimitedTextReader.h"
+#include "exchange/ValueConverter.h"
+#include "exchange/export/ValueText.h"
 #include "language/CurrentLanguage.h"
 
+#include <clocale>
+#include <cstdlib>
 #include <filesystem>
 
 namespace exchange::test {
@@ -196,6 +200,39 @@ TEST_F(ExportTest, AFailedExportLeavesTheTargetAsItWasAndNoOtherFile)
                                                "auftraggeber.adt", "stamm.ADT", "waehrung.adt"}))
         << "no file left behind";
     language::setCurrentLanguage("");
+}
+
+// Qt sets the process's locale from the environment, and printf follows
+// it: under German settings "%.2f" writes a decimal comma.
+TEST_F(ExportTest, NumbersKeepTheirDecimalPointUnderAGermanLocale)
+{
+    const std::filesystem::path locales = dir / "locales";
+    std::filesystem::create_directories(locales);
+    const std::string compile =
+        "localedef -i de_DE -f UTF-8 '" + (locales / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
+    if (std::system(compile.c_str()) != 0)
+        GTEST_SKIP() << "localedef cannot build de_DE here";
+    setenv("LOCPATH", locales.c_str(), 1);
+    ASSERT_TRUE(std::setlocale(LC_ALL, "de_DE.UTF-8"));
+    char probe[16];
+    std::snprintf(probe, sizeof probe, "%.2f", 1.5);
+    EXPECT_STREQ(probe, "1,50") << "the locale is in effect";
+
+    ExportValue amount;
+    amount.kind = ExportValue::Kind::Number;
+    amount.number = 1250.5;
+    EXPECT_EQ(valueText(amount, store::FieldType::Currency, ExportOptions()), "1250.50");
+    EXPECT_EQ(valueText(amount, store::FieldType::Float, ExportOptions()), "1250.5");
+    ValueFormats formats;
+    formats.decimal = ",";
+    Cell text;
+    std::string reason;
+    ASSERT_TRUE(ValueConverter(formats).convert(Cell::fromNumber(12.25), store::FieldType::Text, 35,
+                                                text, reason));
+    EXPECT_EQ(text.text, "12,25");
+
+    std::setlocale(LC_ALL, "C");
+    unsetenv("LOCPATH");
 }
 
 } // namespace
