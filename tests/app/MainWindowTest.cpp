@@ -143,7 +143,7 @@ private slots:
                 ->caption(),
             QStringLiteral("Verwendungszweck 1"));
         QVERIFY(w.action(QStringLiteral("dxBarButton12"))->isEnabled());
-        QVERIFY2(!w.action(QStringLiteral("dxBarButton14"))->isEnabled(), "built later");
+        QVERIFY(w.action(QStringLiteral("dxBarButton14"))->isEnabled());
 
         // The design layout of the grid: widths, the hidden currency, sorted by name.
         app::TransferGrid& grid = *w.transferGroup()->grid;
