@@ -13,6 +13,8 @@
 #include "app/TransferGroup.h"
 #include "app/WindowTexts.h"
 #include "checking/CheckTexts.h"
+#include "exchange/export/ExportFormats.h"
+#include "exchange/export/ExportRun.h"
 #include "language/CurrentLanguage.h"
 #include "language/IniFile.h"
 
@@ -770,6 +772,17 @@ private slots:
                      .toString(),
                  QStringLiteral("Albers"));
         QCOMPARE(w.data().Stamm_tt.field("ANZAHL").asInteger(), 2);
+        // From now on the transfers, and so the export, go by name.
+        std::vector<exchange::ExportColumn> name{exchange::englishColumns(z)[3]};
+        std::unique_ptr<exchange::TableWriter> writer =
+            exchange::makeWriter(exchange::ExportFormat::Text, {});
+        QVERIFY(exchange::ExportRun(z, name)
+                    .toFile(*writer, f.path(QStringLiteral("names.txt")).toStdString(),
+                            f.path(QString()).toStdString() + "/")
+                    .written);
+        QFile names(f.path(QStringLiteral("names.txt")));
+        QVERIFY(names.open(QIODevice::ReadOnly));
+        QCOMPARE(names.readAll(), QByteArray("Albers\r\nZander\r\n"));
 
         f.messages.clear();
         app::Dialogs::setNextSaveFileNames({std::nullopt}); // cancelled: nothing happens
