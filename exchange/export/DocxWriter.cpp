@@ -43,9 +43,9 @@ constexpr const char* kMain =
 
 // word/styles.xml: the font of the whole document, paragraphs without space
 // between them.
-std::string styles(bool small)
+std::string styles(std::size_t columns)
 {
-    const std::string size = small ? "16" : "20"; // half points
+    const std::string size = std::to_string(2 * office::documentFontPoints(columns)); // half points
     return std::string(
                "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<w:styles ") +
            kMain +
@@ -73,14 +73,12 @@ public:
             return false;
         m_widths.clear();
         const int width = (m_landscape ? kPageLong : kPageShort) - 2 * kMargin;
-        int characters = 1;
-        for (const ExportColumn& column : columns)
-            characters += office::documentColumnWeight(column, m_options);
         m_tableWidth = 0;
-        for (const ExportColumn& column : columns) {
-            const int share = width * office::documentColumnWeight(column, m_options) / characters;
-            m_widths.push_back(std::to_string(share));
-            m_tableWidth += share;
+        for (const double points : office::documentColumnWidths(columns, m_options, width / 20.0)) {
+            const int twips =
+                static_cast<int>(points * 20); // Word measures in twentieths of a point
+            m_widths.push_back(std::to_string(twips));
+            m_tableWidth += twips;
         }
 
         m_xml = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
@@ -135,7 +133,7 @@ public:
                m_package.add("[Content_Types].xml", kContentTypes, m_error) &&
                m_package.add("_rels/.rels", kPackageRelations, m_error) &&
                m_package.add("word/_rels/document.xml.rels", kDocumentRelations, m_error) &&
-               m_package.add("word/styles.xml", styles(m_landscape), m_error) &&
+               m_package.add("word/styles.xml", styles(m_columns.size()), m_error) &&
                m_package.addFile("word/document.xml", m_document.path(), m_error) &&
                m_package.close(m_error);
     }

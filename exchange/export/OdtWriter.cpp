@@ -21,9 +21,9 @@ std::string centimetres(double value)
 }
 
 // styles.xml: the page, and the font of every paragraph.
-std::string styles(bool landscape, bool small)
+std::string styles(bool landscape, std::size_t columns)
 {
-    const std::string size = small ? "8pt" : "10pt";
+    const std::string size = std::to_string(office::documentFontPoints(columns)) + "pt";
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-styles";
     xml += office::kOdfNamespaces;
     xml += "><office:styles><style:default-style style:family=\"paragraph\">"
@@ -105,7 +105,7 @@ public:
         m_content.write(m_xml);
         return m_content.close(m_error) && m_package.add("mimetype", kMimeType, m_error, true) &&
                m_package.add("META-INF/manifest.xml", office::odfManifest(kMimeType), m_error) &&
-               m_package.add("styles.xml", styles(m_landscape, m_landscape), m_error) &&
+               m_package.add("styles.xml", styles(m_landscape, m_columns.size()), m_error) &&
                m_package.addFile("content.xml", m_content.path(), m_error) &&
                m_package.close(m_error);
     }
@@ -116,9 +116,9 @@ private:
     void automaticStyles()
     {
         const double width = (m_landscape ? 29.7 : 21.0) - 2 * kMargin;
-        double characters = 0;
-        for (const ExportColumn& column : m_columns)
-            characters += office::documentColumnWeight(column, m_options);
+        constexpr double kPointsPerCentimetre = 72 / 2.54;
+        const std::vector<double> widths =
+            office::documentColumnWidths(m_columns, m_options, width * kPointsPerCentimetre);
         m_xml += "<office:automatic-styles><style:style style:name=\"Ta\" style:family=\"table\">"
                  "<style:table-properties style:width=\"" +
                  centimetres(width) + "\" table:align=\"margins\"/></style:style>";
@@ -126,9 +126,7 @@ private:
             m_xml += "<style:style style:name=\"Sp" + std::to_string(i + 1) +
                      "\" style:family=\"table-column\"><style:table-column-properties "
                      "style:column-width=\"" +
-                     centimetres(width * office::documentColumnWeight(m_columns[i], m_options) /
-                                 characters) +
-                     "\"/></style:style>";
+                     centimetres(widths[i] / kPointsPerCentimetre) + "\"/></style:style>";
         }
         const std::string cell = "style:family=\"table-cell\"><style:table-cell-properties "
                                  "fo:padding=\"0.05cm\" fo:border=\"0.5pt solid #000000\"";

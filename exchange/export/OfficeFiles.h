@@ -198,12 +198,62 @@ inline int columnCharacters(const ExportColumn& column, const ExportOptions& opt
     return std::max(width, std::min(characters(column.title), 40));
 }
 
+// The type size of a document's table: smaller the more columns share the
+// width of a landscape page, so that amounts and dates stay on one line.
+inline int documentFontPoints(std::size_t columns)
+{
+    return columns <= 6 ? 10 : columns <= 12 ? 8 : 6;
+}
+
 // A column's share of the width of a document's table: what it shows,
 // within bounds, so that neither a long text field nor a column of a few
 // letters decides the table.
 inline int documentColumnWeight(const ExportColumn& column, const ExportOptions& options)
 {
     return std::clamp(columnCharacters(column, options), 6, 20);
+}
+
+// The widths of a document table's columns, in points, for a table `width`
+// points wide: amounts, dates, marks and row numbers get what their values
+// need at the table's type size, so they never wrap; the text columns share
+// the rest by their weight. Where that leaves a text column less than three
+// characters, every column shares the width by its weight.
+inline std::vector<double> documentColumnWidths(const std::vector<ExportColumn>& columns,
+                                                const ExportOptions& options, double width)
+{
+    const double character = 0.6 * documentFontPoints(columns.size()); // a digit, roughly
+    std::vector<double> widths(columns.size(), 0);
+    double fixed = 0;
+    double textWeight = 0;
+    double allWeight = 0;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const int weight = documentColumnWeight(columns[i], options);
+        allWeight += weight;
+        if (columns[i].type == store::FieldType::Text) {
+            textWeight += weight;
+            continue;
+        }
+        ExportColumn valueOnly = columns[i];
+        valueOnly.title.clear(); // a long title may wrap; the values may not
+        widths[i] = (columnCharacters(valueOnly, options) + 2) * character;
+        fixed += widths[i];
+    }
+    const double rest = width - fixed;
+    const auto texts = std::count_if(columns.begin(), columns.end(), [](const ExportColumn& c) {
+        return c.type == store::FieldType::Text;
+    });
+    if (textWeight > 0 && rest < static_cast<double>(texts) * 3 * character) {
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            widths[i] = width * documentColumnWeight(columns[i], options) / allWeight;
+        return widths;
+    }
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        if (columns[i].type == store::FieldType::Text)
+            widths[i] = rest * documentColumnWeight(columns[i], options) / textWeight;
+        else if (textWeight == 0)
+            widths[i] *= width / fixed; // numbers alone fill the table
+    }
+    return widths;
 }
 
 // `text` escaped for XML character data and attribute values.
