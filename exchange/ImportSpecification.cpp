@@ -1,10 +1,18 @@
 #include "exchange/ImportSpecification.h"
 
+#include "exchange/AccessReader.h"
+#include "exchange/DatabaseTableReader.h"
+#include "exchange/DbfReader.h"
 #include "exchange/DelimitedTextReader.h"
 #include "exchange/ExchangeTexts.h"
 #include "exchange/FixedWidthReader.h"
 #include "exchange/HtmlReader.h"
+#include "exchange/LotusReader.h"
+#include "exchange/OdbcReader.h"
 #include "exchange/OdsReader.h"
+#include "exchange/ParadoxReader.h"
+#include "exchange/SavReader.h"
+#include "exchange/WordTableReader.h"
 #include "exchange/XlsReader.h"
 #include "exchange/XlsxReader.h"
 #include "exchange/XmlReader.h"
@@ -72,11 +80,25 @@ std::unique_ptr<SourceReader> makeReader(const ImportSpecification& spec, std::s
     }
     case SourceKind::Xml:
         return std::make_unique<XmlReader>();
-    default:
-        break;
+    case SourceKind::Lotus:
+    case SourceKind::QuattroPro:
+        return sheetReader<LotusReader>(spec);
+    case SourceKind::Word:
+        return sheetReader<WordTableReader>(spec);
+    case SourceKind::DBase:
+        return std::make_unique<DbfReader>();
+    case SourceKind::Paradox:
+        return std::make_unique<ParadoxReader>();
+    case SourceKind::Access:
+        return std::make_unique<AccessReader>();
+    case SourceKind::Spss:
+        return std::make_unique<SavReader>();
+    case SourceKind::DatabaseTable:
+        return std::make_unique<DatabaseTableReader>();
+    case SourceKind::OdbcSource:
+        return std::make_unique<OdbcReader>();
     }
-    error = choose("%1 kann noch nicht importiert werden.", "%1 cannot be imported yet.",
-                   {sourceKindLabel(spec.kind)});
+    error = choose("Diese Art von Quelle ist unbekannt.", "This kind of source is not known.");
     return nullptr;
 }
 

@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-    cmake ninja-build g++ pkg-config
+    cmake ninja-build g++ pkg-config locales
     qt6-base-dev qt6-base-dev-tools
     libsqlite3-dev
     libgtest-dev
@@ -11,6 +11,7 @@ packages=(
     fonts-liberation libpoppler-qt6-dev qt6-translations-l10n
     libfreexl-dev libzip-dev libxml2-dev
     libxlsxwriter-dev libgsf-1-dev libshp-dev libreadstat-dev
+    pxlib-dev mdbtools-dev libwps-dev librevenge-dev libqt6sql6-odbc unixodbc libsqliteodbc
 )
 
 missing=()

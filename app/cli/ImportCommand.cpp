@@ -84,7 +84,9 @@ exchange::ImportSpecification loadSpecification(const ImportOptions& options,
     if (!options.format.empty()) {
         const auto kind = exchange::sourceKindKeyed(options.format);
         if (!kind || !exchange::sourceKindInfo(*kind).readable)
-            refuse("--format", options.format, "text, xlsx, xls, ods, html or xml");
+            refuse("--format", options.format,
+                   "text, xlsx, xls, ods, html, xml, dbf, paradox, access, sav, wks, wq1, word, "
+                   "database or odbc");
         spec.kind = *kind;
     }
     if (spec.file.empty())
@@ -95,16 +97,21 @@ exchange::ImportSpecification loadSpecification(const ImportOptions& options,
 void applySourceOptions(const ImportOptions& options, exchange::ImportSpecification& spec)
 {
     const SourceKind kind = spec.kind;
-    const auto sheets = {SourceKind::Xlsx, SourceKind::Xls, SourceKind::Ods};
+    const auto sheets = {SourceKind::Xlsx, SourceKind::Xls, SourceKind::Ods, SourceKind::Lotus,
+                         SourceKind::QuattroPro};
+    const auto tables = {SourceKind::Html,          SourceKind::Word,      SourceKind::DBase,
+                         SourceKind::Paradox,       SourceKind::Access,    SourceKind::Spss,
+                         SourceKind::DatabaseTable, SourceKind::OdbcSource};
     requireKind("--sheet", !options.sheet.empty(), kind, sheets);
-    requireKind("--table", !options.table.empty(), kind, {SourceKind::Html});
+    requireKind("--table", !options.table.empty(), kind, tables);
     requireKind("--row-element", !options.rowElement.empty(), kind, {SourceKind::Xml});
     for (const std::string* table : {&options.sheet, &options.table, &options.rowElement}) {
         if (!table->empty())
             spec.table = *table;
     }
-    const auto rowsAndTitles = {SourceKind::Text, SourceKind::Xlsx, SourceKind::Xls,
-                                SourceKind::Ods, SourceKind::Html};
+    const auto rowsAndTitles = {SourceKind::Text,       SourceKind::Xlsx, SourceKind::Xls,
+                                SourceKind::Ods,        SourceKind::Html, SourceKind::Lotus,
+                                SourceKind::QuattroPro, SourceKind::Word};
     requireKind("--no-header", options.noHeader, kind, rowsAndTitles);
     requireKind("--skip", !options.skip.empty(), kind, rowsAndTitles);
     requireKind("--encoding", !options.encoding.empty(), kind,

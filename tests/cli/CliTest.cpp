@@ -452,7 +452,7 @@ TEST_F(CliImport, RefusesOptionsThatDoNotFitAndDamagedSpecifications)
         const char* message;
     } cases[] = {
         {"import " + file + " --format pdf", "--format: 'pdf' is not text, xlsx, xls, ods, html"},
-        {"import " + file + " --format dbase", "--format: 'dbase' is not text"},
+        {"import " + file + " --format lotus", "--format: 'lotus' is not text"},
         {"import " + file + " --spec Monat", "there is no import specification 'Monat'"},
         {"import " + file + " --spec Kaputt", "„Kaputt“ kann nicht geladen werden"},
         {"import " + file + " --save-spec a/b --map Name=1", "Der Name „a/b“"},
