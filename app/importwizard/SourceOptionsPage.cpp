@@ -208,7 +208,13 @@ void SourceOptionsPage::showSpecification()
     const bool text = spec.kind == SourceKind::Text;
     const bool xml = spec.kind == SourceKind::Xml;
     const bool workbook = spec.kind == SourceKind::Xlsx || spec.kind == SourceKind::Xls ||
-                          spec.kind == SourceKind::Ods;
+                          spec.kind == SourceKind::Ods || spec.kind == SourceKind::Lotus ||
+                          spec.kind == SourceKind::QuattroPro;
+    // Database tables name their columns: nothing to skip, no title row.
+    const bool database = spec.kind == SourceKind::DBase || spec.kind == SourceKind::Paradox ||
+                          spec.kind == SourceKind::Access || spec.kind == SourceKind::Spss ||
+                          spec.kind == SourceKind::DatabaseTable ||
+                          spec.kind == SourceKind::OdbcSource;
 
     tableLabel->setText(workbook ? tx("Tabellenblatt:", "Sheet:")
                         : xml    ? tx("Element einer Zeile:", "Row element:")
@@ -259,9 +265,9 @@ void SourceOptionsPage::showSpecification()
                               : spec.encoding.empty() ? 0
                                                       : encoding->count() - 1);
 
-    skipLabel->setVisible(!xml);
-    skip->setVisible(!xml);
-    titleRow->setVisible(!xml);
+    skipLabel->setVisible(!xml && !database);
+    skip->setVisible(!xml && !database);
+    titleRow->setVisible(!xml && !database);
     skip->setValue(spec.skipRows);
     titleRow->setChecked(spec.titleRow);
     m_showing = false;

@@ -101,7 +101,8 @@ SourcePage::SourcePage(ImportWizard& wizard) : m_wizard(wizard)
     layout->addWidget(new QLabel(tx("Art der Quelle:", "Kind of source:"), this), 0, 0,
                       Qt::AlignTop);
     layout->addWidget(kinds, 0, 1, 1, 2);
-    layout->addWidget(new QLabel(tx("Datei:", "File:"), this), 1, 0);
+    layout->addWidget(new QLabel(tx("Datei oder Datenquelle:", "File or data source:"), this), 1,
+                      0);
     layout->addWidget(file, 1, 1);
     layout->addWidget(browse, 1, 2);
     layout->addWidget(saved, 2, 0, 1, 3);
@@ -181,7 +182,8 @@ bool SourcePage::validatePage()
         spec.table.clear();
     spec.kind = kind;
     spec.file = path.toStdString();
-    if (!QFileInfo(path).isFile()) {
+    // A data source is named, not a file.
+    if (kind != SourceKind::OdbcSource && !QFileInfo(path).isFile()) {
         error->setText(
             tx("Die Datei „%1“ wurde nicht gefunden.", "The file \"%1\" cannot be found.")
                 .arg(path));

@@ -147,8 +147,10 @@ private slots:
                 QCOMPARE(source.kinds->currentItem()->text(),
                          QStringLiteral("Excel-Arbeitsmappe (XLS)"));
                 QCOMPARE(source.file->text(), QStringLiteral("SMImport.SMI"));
-                // Kinds that cannot be read yet are listed, not offered.
-                QVERIFY(!(source.kinds->item(0)->flags() & Qt::ItemIsEnabled));
+                // Every kind of source is offered.
+                QCOMPARE(source.kinds->count(), 15);
+                for (int i = 0; i < source.kinds->count(); ++i)
+                    QVERIFY(source.kinds->item(i)->flags() & Qt::ItemIsEnabled);
                 // A row stored behind the transfer list's back, as another
                 // program would.
                 Cursor& other = wizard.data().Import_tt;
