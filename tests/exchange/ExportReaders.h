@@ -22,18 +22,11 @@ namespace exchange::test {
 
 using Table = std::vector<std::vector<std::string>>;
 
-// Painting text needs Qt's window system connection; the tests run without
-// a display.
+// Painting text needs Qt's window system connection: the test program's
+// main makes the application (TestMain.cpp).
 inline void ensureGuiApplication()
 {
-    if (QCoreApplication::instance())
-        return;
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "exchange_tests";
-    static char* argv[] = {name, nullptr};
-    new QGuiApplication(argc, argv); // for the rest of the process
+    ASSERT_NE(QCoreApplication::instance(), nullptr);
 }
 
 inline std::string fromAnsi(std::string_view bytes)
