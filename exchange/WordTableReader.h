@@ -5,7 +5,9 @@
 
 namespace exchange {
 
-// The tables of word processor documents: Word (DOCX) and OpenDocument text (ODT).
+// The tables of word processor documents: Word (DOCX) and OpenDocument text (ODT), streamed from
+// the document's XML. The tables of the body text are listed in their order; a table nested in a
+// cell is part of that cell's text. Cells are texts, except ODT cells that keep a number or date.
 class WordTableReader final : public SourceReader
 {
 public:

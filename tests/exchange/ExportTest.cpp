@@ -212,6 +212,7 @@ TEST_F(ExportTest, NumbersKeepTheirDecimalPointUnderAGermanLocale)
         "localedef -i de_DE -f UTF-8 '" + (locales / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
     if (std::system(compile.c_str()) != 0)
         GTEST_SKIP() << "localedef cannot build de_DE here";
+    const std::string before = std::setlocale(LC_ALL, nullptr);
     setenv("LOCPATH", locales.c_str(), 1);
     ASSERT_TRUE(std::setlocale(LC_ALL, "de_DE.UTF-8"));
     char probe[16];
@@ -231,8 +232,8 @@ TEST_F(ExportTest, NumbersKeepTheirDecimalPointUnderAGermanLocale)
                                                 text, reason));
     EXPECT_EQ(text.text, "12,25");
 
-    std::setlocale(LC_ALL, "C");
     unsetenv("LOCPATH");
+    std::setlocale(LC_ALL, before.c_str());
 }
 
 } // namespace
