@@ -101,12 +101,15 @@ void RunPage::initializePage()
     line(tx("Quelle:", "Source:"), fromStd(exchange::sourceKindLabel(spec.kind)));
     line(tx("Datei:", "File:"), fromStd(spec.file));
     using exchange::SourceKind;
+    const bool workbook = spec.kind == SourceKind::Xlsx || spec.kind == SourceKind::Xls ||
+                          spec.kind == SourceKind::Ods || spec.kind == SourceKind::Lotus ||
+                          spec.kind == SourceKind::QuattroPro;
     if (spec.kind == SourceKind::Xml)
         line(tx("Element einer Zeile:", "Row element:"), fromStd(spec.table));
-    else if (spec.kind == SourceKind::Html)
-        line(tx("Tabelle:", "Table:"), fromStd(spec.table));
-    else if (spec.kind != SourceKind::Text)
+    else if (workbook)
         line(tx("Tabellenblatt:", "Sheet:"), fromStd(spec.table));
+    else if (spec.kind != SourceKind::Text)
+        line(tx("Tabelle:", "Table:"), fromStd(spec.table));
     line(tx("Zugeordnete Felder:", "Mapped fields:"),
          QString::number(spec.settings.mapping.size()));
     line(tx("Importart:", "Import mode:"), modeText(spec.settings.mode));
