@@ -1,0 +1,1 @@
+#include "sepa/BankText.h"

@@ -1,0 +1,3 @@
+#include "sepa/SepaWriter.h"
+
+#include <gtest/gtest.h>
