@@ -3,6 +3,7 @@
 #include "SpreadsheetCases.h"
 
 #include <QSqlDatabase>
+#include <dlfcn.h>
 #include <algorithm>
 #include <clocale>
 #include <cstdlib>
@@ -16,6 +17,16 @@ namespace fs = std::filesystem;
 
 const char* const kSqliteDriver = "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so";
 
+// unixODBC keeps the driver and data source lists it read for the rest of
+// the process; when Qt unloads its ODBC plugin at the end, the libraries go
+// and those lists look lost to the leak checker. Kept loaded, they stay
+// reachable.
+void keepOdbcLoaded()
+{
+    for (const char* library : {"libodbc.so.2", "libodbcinst.so.2", kSqliteDriver})
+        dlopen(library, RTLD_NOW | RTLD_NODELETE);
+}
+
 // The SQLite ODBC driver and a data source "TarvionZahlungen" on a copy of
 // zahlungen.sqlite, set up in the data directory alone: unixODBC takes its
 // driver list and data sources from there while ODBCSYSINI and ODBCINI
@@ -26,6 +37,7 @@ protected:
     void SetUp() override
     {
         ReaderTest::SetUp();
+        keepOdbcLoaded();
         if (!fs::exists(kSqliteDriver))
             GTEST_SKIP() << "The SQLite ODBC driver (libsqliteodbc) is not installed.";
         if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC")))
@@ -91,6 +103,7 @@ TEST_F(OdbcReaderTest, RowsAsTypedCells)
     EXPECT_EQ(titles, (std::vector<std::string>{"Empfänger", "IBAN", "Betrag", "Fällig", "Gebucht",
                                                 "Zweck", "Anzahl", "Beleg"}));
     EXPECT_EQ(payments.positions, (std::vector<int64_t>{1, 2}));
+    ASSERT_FALSE(payments.places.empty());
     EXPECT_EQ(payments.places.back(), "record 2");
     EXPECT_EQ(
         payments.cells,
