@@ -18,7 +18,7 @@ struct Debtor
 // What the file's header needs besides the debtor.
 struct FileHeader
 {
-    std::string messageId;        // unique per file, at most 35 characters of [A-Za-z0-9+?/-:().,' ]
+    std::string messageId; // unique per file, at most 35 characters of [A-Za-z0-9+?/-:().,' ]
     std::string creationDateTime; // "2026-12-13T10:15:00"
     int executionYear = 0;        // the requested execution date
     int executionMonth = 0;
@@ -46,7 +46,9 @@ struct Transfer
 // count and the sum of the transfers are needed before the first one, for
 // the group header, and checked at the end. end() validates the finished
 // file against the schema. Texts are converted to the banks' character set
-// (sepa::bankText). Each call returns false with the reason in error().
+// (sepa::bankText). Each call returns false with the reason in error(), in
+// German; add() checks a transfer (amount, IBAN of a SEPA country, BIC, name)
+// before it writes anything, so a refused transfer leaves the file intact.
 class SepaWriter
 {
 public:
@@ -56,8 +58,7 @@ public:
     SepaWriter(const SepaWriter&) = delete;
     SepaWriter& operator=(const SepaWriter&) = delete;
 
-    bool begin(const std::string& path, const FileHeader& header, int64_t count,
-               int64_t sumCents);
+    bool begin(const std::string& path, const FileHeader& header, int64_t count, int64_t sumCents);
     bool add(const Transfer& transfer);
     // Closes the file, checks count and sum, and validates it; false with
     // the first schema error.
@@ -81,7 +82,7 @@ private:
     std::string m_error;
 };
 
-// Validates a file against an XML schema; the first error ("line 12:
+// Validates a file against an XML schema; the first error ("Zeile 12:
 // Element 'IBAN': ...") or nothing.
 std::string validationError(const std::string& path, const std::string& schemaPath);
 
