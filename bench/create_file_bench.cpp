@@ -1,6 +1,7 @@
 // Prints the time of the create-file workflow (check run included, reports
 // left out) for 100,000 transfers, with the parts spent in the check run, in
-// the writer, and in the rest of the workflow.
+// the writer, and in the rest of the workflow; then the same for a SEPA
+// file, whose writer time includes the validation against the schema.
 //
 //   create_file_bench [folder] [transfers]
 #include "TableFiles.h"
@@ -28,7 +29,8 @@ public:
         std::fprintf(stderr, "%s %s\n", text.c_str(), details.c_str());
     }
     void showCertificate(const checking::CheckResult&) override {}
-    std::optional<std::string> chooseOutputFile(const std::string&, const std::string&) override
+    std::optional<std::string> chooseOutputFile(const std::string&, const std::string&,
+                                                const std::vector<std::string>&) override
     {
         return m_out;
     }
@@ -54,9 +56,11 @@ void fill(const fs::path& file, int count)
         const int kind = i % 50;
         const std::string name = "Lieferant Müller " + std::to_string((i * 7919) % count);
         const double amount = kind == 3 ? 0.5 : 100.0 + i % 900;
-        const char* iban = kind < 4    ? "DE89 3704 0044 0532 0130 00"
-                           : kind == 9 ? "DE88370400440532013000"
-                                       : "DE89370400440532013000";
+        const char* iban = kind < 4     ? "DE89 3704 0044 0532 0130 00"
+                           : kind == 9  ? "DE88370400440532013000"
+                           : kind == 11 ? "TR330006100519786457841326" // outside SEPA
+                           : kind == 12 ? "FR1420041010050500013M02606"
+                                        : "DE89370400440532013000";
         sqlite3_bind_text(insert, 1, name.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_double(insert, 2, amount);
         sqlite3_bind_text(insert, 3, iban, -1, SQLITE_STATIC);
@@ -117,6 +121,25 @@ int main(int argc, char* argv[])
     std::printf("  writer:                  %.3f s\n", outcome.writerSeconds);
     std::printf("  rest of the workflow:    %.3f s (%.2f times the writer, target at most 1.5)\n",
                 rest, rest / outcome.writerSeconds);
+
+    const char* schema = filecreation::CreateFileWorkflow::kSepaSchema;
+    fs::copy_file(fs::path(TARVION_DATA_SOURCE) / schema, dir / schema);
+    filecreation::CreateFileWorkflow sepa(data, writer, dir.string() + "/",
+                                          filecreation::CreateFileWorkflow::FileKind::Sepa);
+    QuietUi sepaUi((dir / "SEPA.xml").string());
+    const auto sepaStart = std::chrono::steady_clock::now();
+    const auto sepaOutcome = sepa.run(sepaUi, false);
+    const double sepaTotal =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - sepaStart).count();
+    std::printf("SEPA workflow:             %.3f s (%d written, %d outside SEPA, %.1f MB)\n",
+                sepaTotal, sepaOutcome.count, sepaOutcome.check.notSepa,
+                fs::exists(dir / "SEPA.xml") ? fs::file_size(dir / "SEPA.xml") / 1e6 : 0.0);
+    std::printf("  check run:               %.3f s\n", sepaOutcome.checkSeconds);
+    std::printf(
+        "  writing and validation:  %.3f s (%.2f times the DTAZV writer, target at most 3)\n",
+        sepaOutcome.writerSeconds, sepaOutcome.writerSeconds / outcome.writerSeconds);
+    std::printf("    of it the validation:  %.3f s\n", sepaOutcome.endSeconds);
     fs::remove_all(dir);
-    return outcome.status == filecreation::CreateFileWorkflow::Status::Created ? 0 : 1;
+    const auto created = filecreation::CreateFileWorkflow::Status::Created;
+    return outcome.status == created && sepaOutcome.status == created ? 0 : 1;
 }

@@ -38,9 +38,12 @@ struct CheckResult
     int wrongIbans = 0;
     int wrongBics = 0;
     int wrongDates = 0;
+    int notSepa = 0; // transfers a SEPA file cannot carry (a run for one)
 
+    bool sepa = false; // the run checked for a SEPA file
     ResultLine mDatum, mName, mKonto, mBLZ;
     ResultLine m1EUR, mB50000, mMelde, mEmpfName, mIBAN, mBIC, mAusDat;
+    ResultLine mSepa;
     std::string mHinweis; // the final message; always shown in red
 
     std::vector<MarkedTransfer> marked; // in the order they were visited

@@ -2,6 +2,7 @@
 
 #include "checking/CheckTexts.h"
 #include "dtazv/VekDTAZV.h"
+#include "sepa/SepaCountries.h"
 #include "store/PaymentStore.h"
 
 #include <algorithm>
@@ -73,11 +74,12 @@ CheckRun::CheckRun(store::PaymentStore& data, const dtazv::TVekDTAZV& writer)
     : m_data(data), m_writer(writer)
 {}
 
-CheckResult CheckRun::run(bool english)
+CheckResult CheckRun::run(bool english, Rules rules)
 {
     m_data.PostPendingEdits();
     CheckResult result;
     result.verdict = "J";
+    result.sepa = rules == Rules::Sepa;
 
     // Header: the settings record's dates and the current ordering party.
     store::Cursor& settings = m_data.Stamm_tt;
@@ -86,6 +88,7 @@ CheckResult CheckRun::run(bool english)
     const double execution = settings.field("Ausfuehrungstermin").asDate();
     const bool reportingAllowed = settings.field("Meldepflicht").asBoolean();
     const bool over50000Allowed = orderer.field("Zahlung50T").asBoolean();
+    const std::string orderCurrency = settings.field("WAEHRUNG").asString();
     const auto fail = [&](ResultLine& line, const texts::Text& text) {
         line = red(text.in(english));
         result.verdict = "N";
@@ -173,6 +176,23 @@ CheckResult CheckRun::run(bool english)
             apply(writerRefuses([&] { m_writer.CheckPurposeLinesFit(purposeLines); }), true,
                   texts::kPurposeTooLong, nullptr);
 
+            if (result.sepa) {
+                // The order currency of the settings; a SEPA file pays in
+                // euro only. Not set at all counts as euro.
+                const std::string currency = orderCurrency.empty() ? "EUR" : orderCurrency;
+                const std::string country = iban.substr(0, 2);
+                const bool foreign = !ibanFails && !sepa::isSepaCountry(country);
+                const bool notEuro = currency != "EUR";
+                if (foreign)
+                    remark += texts::kNotSepaCountry.in(english) + country + " > ";
+                if (notEuro)
+                    remark += texts::kNotSepaCurrency.in(english) + currency + " > ";
+                if (foreign || notEuro) {
+                    marked = true;
+                    ++result.notSepa;
+                }
+            }
+
             const bool dateReadable = readable(transfers.field("Ausfuehrungsdatum"));
             apply(!dateReadable, true, texts::kUnreadableDate, &result.wrongDates);
             if (dateReadable && !transfers.field("Ausfuehrungsdatum").isNull()) {
@@ -206,6 +226,7 @@ CheckResult CheckRun::run(bool english)
     result.mIBAN = countLine(result.wrongIbans, english);
     result.mBIC = countLine(result.wrongBics, english);
     result.mAusDat = countLine(result.wrongDates, english);
+    result.mSepa = countLine(result.notSepa, english);
     result.mHinweis = result.allowsFile() ? std::string() : texts::kNoFile.in(english);
     return result;
 }

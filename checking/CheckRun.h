@@ -21,9 +21,18 @@ class CheckRun
 public:
     CheckRun(store::PaymentStore& data, const dtazv::TVekDTAZV& writer);
 
+    enum class Rules
+    {
+        Dtazv,
+        // The DTAZV rules, and a transfer that a SEPA file cannot carry (an
+        // IBAN outside the SEPA countries, a currency other than EUR) is
+        // marked too; the verdict stays the same.
+        Sepa,
+    };
+
     // `english` chooses the texts; the program passes whether the current
     // language is "English".
-    CheckResult run(bool english);
+    CheckResult run(bool english, Rules rules = Rules::Dtazv);
 
 private:
     store::PaymentStore& m_data;

@@ -39,6 +39,13 @@ inline constexpr Text kUnreadableAmount{" < Betrag nicht lesbar > ", " < Amount 
 inline constexpr Text kUnreadableDate{" < Ausführungsdatum nicht lesbar > ",
                                       " < Execution date unreadable > "};
 
+// A transfer the SEPA file cannot carry; the country or the currency and
+// " > " follow.
+inline constexpr Text kNotSepaCountry{" < keine SEPA-Zahlung: IBAN aus ",
+                                      " < no SEPA payment: IBAN from "};
+inline constexpr Text kNotSepaCurrency{" < keine SEPA-Zahlung: Währung ",
+                                       " < no SEPA payment: currency "};
+
 inline constexpr Text kNone{"keine", "none"};
 inline constexpr Text kNotExecuted{" ( wird nicht ausgeführt )", " ( does not implement )"};
 inline constexpr const char* kReportableNotExecuted = " ( werden nicht ausgeführt )";

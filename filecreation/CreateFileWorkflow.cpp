@@ -4,15 +4,19 @@
 #include "dtazv/DtazvError.h"
 #include "dtazv/TextCodec.h"
 #include "dtazv/VekDTAZV.h"
+#include "filecreation/OrderingPartyIban.h"
 #include "filecreation/OutputFile.h"
 #include "filecreation/Reports.h"
+#include "sepa/SepaWriter.h"
 #include "store/Money.h"
 #include "store/PaymentStore.h"
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 namespace filecreation {
 namespace {
@@ -24,6 +28,9 @@ const char* kRefusedGerman =
 const char* kFailedGerman =
     "DTAZV Datei konnte nicht erstellt werden. Bitte prüfen Sie Ihren Datenbestand !";
 const char* kEnglish = "DTAZV file cannot be provided !";
+const char* kSepaFailedGerman =
+    "SEPA-XML-Datei konnte nicht erstellt werden. Bitte prüfen Sie Ihren Datenbestand !";
+const char* kSepaEnglish = "SEPA XML file cannot be provided !";
 
 double secondsSince(Clock::time_point start)
 {
@@ -40,6 +47,48 @@ bool isNumberOfAtMost(const std::string& text, std::size_t digits)
 {
     return text.size() <= digits &&
            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Amounts in whole cents, a half cent rounded away from zero as the DTAZV
+// writer rounds.
+int64_t centsOf(store::Money amount)
+{
+    const int64_t units = amount.units();
+    return units >= 0 ? (units + 50) / 100 : -((-units + 50) / 100);
+}
+
+std::string isoDateTime(const dtazv::CivilDateTime& t)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", t.year, t.month, t.day,
+                  t.hour, t.minute, t.second);
+    return text;
+}
+
+// Unique per file: the moment to the second and a random part, for two runs
+// within one second.
+std::string messageId(const dtazv::CivilDateTime& t)
+{
+    static std::mt19937_64 random{std::random_device{}()};
+    char text[40];
+    std::snprintf(text, sizeof text, "TARVION-%04d%02d%02d%02d%02d%02d-%08llX", t.year, t.month,
+                  t.day, t.hour, t.minute, t.second,
+                  static_cast<unsigned long long>(random() & 0xFFFFFFFFull));
+    return text;
+}
+
+// The BIC the bank-code directory gives for `bankCode`, or empty.
+std::string bicOfBank(store::Cursor& banks, int64_t bankCode)
+{
+    char code[16];
+    std::snprintf(code, sizeof code, "%08lld", static_cast<long long>(bankCode));
+    std::string bic;
+    banks.scan({banks.fieldIndex("BLZ"), banks.fieldIndex("BIC")},
+               [&](const store::ScannedRow& row) {
+                   if (bic.empty() && row.text(0) == code)
+                       bic = row.text(1);
+               });
+    return bic;
 }
 
 } // namespace
@@ -71,15 +120,20 @@ void writeBundesbankData(const std::string& path, const std::string& reportData)
 }
 
 CreateFileWorkflow::CreateFileWorkflow(store::PaymentStore& data, dtazv::TVekDTAZV& writer,
-                                       std::string dataDirectory)
-    : m_data(data), m_writer(writer), m_dataDirectory(std::move(dataDirectory))
+                                       std::string dataDirectory, FileKind kind)
+    : m_data(data), m_writer(writer), m_dataDirectory(std::move(dataDirectory)), m_kind(kind)
 {}
 
 CreateFileWorkflow::Outcome CreateFileWorkflow::run(CreateFileUi& ui, bool english)
 {
     Outcome outcome;
+    const bool sepa = m_kind == FileKind::Sepa;
+    const char* failedText =
+        sepa ? (english ? kSepaEnglish : kSepaFailedGerman) : (english ? kEnglish : kFailedGerman);
     const auto checkStart = Clock::now();
-    outcome.check = checking::CheckRun(m_data, m_writer).run(english);
+    outcome.check = checking::CheckRun(m_data, m_writer)
+                        .run(english, sepa ? checking::CheckRun::Rules::Sepa
+                                           : checking::CheckRun::Rules::Dtazv);
     outcome.checkSeconds = secondsSince(checkStart);
     if (!outcome.check.allowsFile()) {
         ui.information(english ? kEnglish : kRefusedGerman, {});
@@ -90,8 +144,12 @@ CreateFileWorkflow::Outcome CreateFileWorkflow::run(CreateFileUi& ui, bool engli
 
     // The first time the dialog opens in the program's folder, afterwards in
     // the folder of the file chosen last.
-    const std::string proposal = m_lastChosen.empty() ? m_dataDirectory + "DTAZV" : m_lastChosen;
-    const std::optional<std::string> chosen = ui.chooseOutputFile("DTA-Datei speichern", proposal);
+    const std::string proposal =
+        m_lastChosen.empty() ? m_dataDirectory + (sepa ? "SEPA.xml" : "DTAZV") : m_lastChosen;
+    const std::optional<std::string> chosen =
+        sepa ? ui.chooseOutputFile("SEPA-Datei speichern", proposal, {"XML Datei (*.xml)"})
+             : ui.chooseOutputFile("DTA-Datei speichern", proposal,
+                                   {"TXT Datei (*.txt)", "Alle Dateien (*.*)"});
     if (!chosen || chosen->empty()) {
         outcome.status = Status::Cancelled;
         return outcome;
@@ -119,7 +177,7 @@ CreateFileWorkflow::Outcome CreateFileWorkflow::run(CreateFileUi& ui, bool engli
     } catch (const std::exception& e) {
         outcome.status = Status::Failed;
         outcome.failure = e.what();
-        ui.information(english ? kEnglish : kFailedGerman, outcome.failure);
+        ui.information(failedText, outcome.failure);
         return outcome;
     }
     struct RemoveUnlessRenamed
@@ -133,6 +191,19 @@ CreateFileWorkflow::Outcome CreateFileWorkflow::run(CreateFileUi& ui, bool engli
                 std::filesystem::remove(file, ignored);
         }
     } cleanUp{privateFile, outcome.fileComplete};
+    if (sepa) {
+        try {
+            writeSepaFile(outcome, privateFile.string());
+            outcome.status = Status::Created;
+        } catch (const std::exception& e) {
+            outcome.status = Status::Failed;
+            outcome.failure = e.what();
+            ui.information(failedText, outcome.failure);
+            return outcome;
+        }
+        printReports(outcome, ui, english);
+        return outcome;
+    }
     m_writer.setFileName(privateFile.filename().string());
     m_writer.setPath(path.parent_path().string());
     m_writer.SetCurrency(m_data.Stamm_tt.field("WAEHRUNG").asString());
@@ -156,7 +227,7 @@ CreateFileWorkflow::Outcome CreateFileWorkflow::run(CreateFileUi& ui, bool engli
         }
         outcome.status = Status::Failed;
         outcome.failure = e.what();
-        ui.information(english ? kEnglish : kFailedGerman, outcome.failure);
+        ui.information(failedText, outcome.failure);
         return outcome;
     }
     printReports(outcome, ui, english);
@@ -234,11 +305,103 @@ void CreateFileWorkflow::writeFile(Outcome& outcome)
     transfers.setIndexName("Name");
 }
 
+void CreateFileWorkflow::writeSepaFile(Outcome& outcome, const std::string& privateFile)
+{
+    store::Cursor& orderer = m_data.Auftrag_tt;
+    store::Cursor& transfers = m_data.Zahlung_tt;
+    sepa::FileHeader header;
+    header.debtor.name = orderer.field("Name").asString();
+    header.debtor.iban = orderingPartyIban(orderer, m_dataDirectory + "VIZUZAR.INI");
+    if (header.debtor.iban.empty())
+        throw dtazv::DtazvError("Die IBAN des Auftraggebers lässt sich aus Bankleitzahl und "
+                                "Kontonummer nicht bilden.");
+    header.debtor.bic = bicOfBank(m_data.BLZ_tt, orderer.field("BLZ").asLargeInt());
+    const dtazv::CivilDateTime now = dtazv::decodeDateTime(m_writer.now());
+    const dtazv::CivilDateTime execution =
+        dtazv::decodeDateTime(m_data.Stamm_tt.field("Ausfuehrungstermin").asDate());
+    header.executionYear = execution.year;
+    header.executionMonth = execution.month;
+    header.executionDay = execution.day;
+    header.creationDateTime = isoDateTime(now);
+    header.messageId = messageId(now);
+
+    // The group header comes first and holds the count and the sum, so the
+    // unmarked transfers are counted before the file is begun.
+    std::vector<int> fields;
+    for (const char* name :
+         {"PRUEFEN", "BETRAG", "Zaehler", "Name", "Name2", "Strasse", "OrtLand", "IBAN", "BIC",
+          "Verwendungszweck1", "Verwendungszweck2", "Verwendungszweck3", "Verwendungszweck4"})
+        fields.push_back(transfers.fieldIndex(name));
+    store::Money sum;
+    int64_t sumCents = 0;
+    int count = 0;
+    transfers.scan({fields[0], fields[1]}, [&](const store::ScannedRow& v) {
+        if (v.asBoolean(0))
+            return;
+        sum += v.asMoney(1);
+        sumCents += centsOf(v.asMoney(1));
+        ++count;
+    });
+
+    std::optional<store::BulkRun> detached(std::in_place, m_data, false);
+    // The writer's time, its validation included, without the reading of
+    // the rows: comparable with the DTAZV writer's.
+    auto writing = Clock::now();
+    sepa::SepaWriter writer(m_dataDirectory + kSepaSchema);
+    const bool begun = writer.begin(privateFile, header, count, sumCents);
+    outcome.writerSeconds += secondsSince(writing);
+    if (!begun)
+        throw dtazv::FileError(writer.error());
+    sepa::Transfer transfer;
+    bool failed = false;
+    transfers.scan(fields, [&](const store::ScannedRow& v) {
+        if (failed || v.asBoolean(0))
+            return;
+        transfer.cents = centsOf(v.asMoney(1));
+        transfer.endToEndId = std::to_string(static_cast<int64_t>(v.asFloat(2)));
+        transfer.name = v.text(3);
+        transfer.name2 = v.text(4);
+        transfer.street = v.text(5);
+        transfer.townCountry = v.text(6);
+        transfer.iban = v.text(7);
+        transfer.bic = v.text(8);
+        transfer.purposes.clear();
+        for (std::size_t i = 9; i < 13; ++i) {
+            if (!v.text(i).empty())
+                transfer.purposes.push_back(v.text(i));
+        }
+        const auto started = Clock::now();
+        failed = !writer.add(transfer);
+        outcome.writerSeconds += secondsSince(started);
+    });
+    writing = Clock::now();
+    const bool ended = !failed && writer.end();
+    outcome.endSeconds = secondsSince(writing);
+    outcome.writerSeconds += outcome.endSeconds;
+    if (!ended) {
+        writer.abandon();
+        throw dtazv::FileError(writer.error());
+    }
+    moveIntoPlace(privateFile, outcome.path);
+    outcome.fileComplete = true;
+    outcome.count = count;
+    outcome.sum = sum.toDouble();
+
+    store::Cursor& settings = m_data.Stamm_tt;
+    settings.edit();
+    settings.field("SUMME_EURO").setFloat(sum.toDouble());
+    settings.field("ANZAHL").setFloat(count);
+    settings.post();
+    detached.reset(); // the grid follows the transfers again
+    transfers.setIndexName("Name");
+}
+
 void CreateFileWorkflow::printReports(Outcome& outcome, CreateFileUi& ui, bool english)
 {
     // Each report on its own: a broken note keeps neither the journal from
     // printing nor the user from learning that the file itself is complete.
     const QString dataDirectory = QString::fromStdString(m_dataDirectory);
+    const PaymentFile reported = m_kind == FileKind::Sepa ? PaymentFile::Sepa : PaymentFile::Dtazv;
     std::vector<std::string> failed;
     std::string causes;
     const auto attempt = [&](const char* german, const char* inEnglish, auto print) {
@@ -251,10 +414,10 @@ void CreateFileWorkflow::printReports(Outcome& outcome, CreateFileUi& ui, bool e
     };
     if (ReportOutput* note = ui.noteOutput(m_data.Stamm_tt.field("BEGLEIT").asBoolean()))
         attempt("Begleitzettel", "accompanying note",
-                [&] { printAccompanyingNote(m_data, dataDirectory, english, *note); });
+                [&] { printAccompanyingNote(m_data, dataDirectory, english, *note, reported); });
     if (ReportOutput* journal = ui.journalOutput(m_data.Stamm_tt.field("PROTOKOLL").asBoolean()))
         attempt("Protokoll", "journal",
-                [&] { printJournal(m_data, dataDirectory, english, *journal); });
+                [&] { printJournal(m_data, dataDirectory, english, *journal, reported); });
     if (failed.empty())
         return;
     outcome.status = Status::ReportFailed;
@@ -263,10 +426,11 @@ void CreateFileWorkflow::printReports(Outcome& outcome, CreateFileUi& ui, bool e
     if (failed.size() > 1)
         reports += (english ? " and " : " und ") + failed.back();
     const std::string count = std::to_string(outcome.count);
+    const std::string file = m_kind == FileKind::Sepa ? "SEPA" : "DTAZV";
     ui.information(
-        english ? "The DTAZV file \"" + outcome.path + "\" was created with " + count +
+        english ? "The " + file + " file \"" + outcome.path + "\" was created with " + count +
                       " transfers; their count and sum are stored. Not printed: " + reports + "."
-                : "Die DTAZV-Datei „" + outcome.path + "“ wurde mit " + count +
+                : "Die " + file + "-Datei „" + outcome.path + "“ wurde mit " + count +
                       " Zahlungen erstellt; Anzahl und Summe sind gespeichert. Nicht "
                       "gedruckt: " +
                       reports + ".",

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace dtazv {
 class TVekDTAZV;
@@ -26,9 +27,11 @@ public:
     // A message with an OK button; `details` tells the cause, where known.
     virtual void information(const std::string& text, const std::string& details) = 0;
     virtual void showCertificate(const checking::CheckResult& result) = 0;
-    // The output file, or nothing when the user cancels.
-    virtual std::optional<std::string> chooseOutputFile(const std::string& title,
-                                                        const std::string& proposal) = 0;
+    // The output file, or nothing when the user cancels; `filters` are the
+    // save dialog's, such as "XML Datei (*.xml)".
+    virtual std::optional<std::string>
+    chooseOutputFile(const std::string& title, const std::string& proposal,
+                     const std::vector<std::string>& filters) = 0;
     // Where the note (or the journal) goes, or null to print none;
     // `settingsAsk` is the settings record's BEGLEIT (or PROTOKOLL).
     virtual ReportOutput* noteOutput(bool settingsAsk) = 0;
@@ -38,11 +41,19 @@ public:
 // "3. DTAZV-Datei erstellen": the check, the save dialog, the file through
 // the writer, the Bundesbank data in the Q record, count and sum in the
 // settings record, the transfers ordered by name, then the note and the
-// journal. One object lives with the main window, so the name chosen last
-// is proposed next time.
+// journal. "SEPA-XML-Datei erstellen" runs the same steps with the SEPA
+// rules in the check and a SEPA credit transfer file, validated against its
+// schema before it takes the chosen name. One object of each lives with the
+// main window, so the name chosen last is proposed next time.
 class CreateFileWorkflow
 {
 public:
+    enum class FileKind
+    {
+        Dtazv,
+        Sepa,
+    };
+
     enum class Status
     {
         Refused,      // verdict "N": nothing written
@@ -63,20 +74,27 @@ public:
         std::string failure;       // the cause of a failure, of each report's that failed
         double checkSeconds = 0;   // time of the check run
         double writerSeconds = 0;  // time spent in the writer
+        double endSeconds = 0;     // of it, in closing the file (a SEPA file's validation)
     };
 
+    // The SEPA file is validated against the schema in `dataDirectory`
+    // (kSepaSchema) and takes the ordering party's IBAN from `iniPath`.
     CreateFileWorkflow(store::PaymentStore& data, dtazv::TVekDTAZV& writer,
-                       std::string dataDirectory);
+                       std::string dataDirectory, FileKind kind = FileKind::Dtazv);
+
+    static constexpr const char* kSepaSchema = "pain.001.001.09_GBIC_5.xsd";
 
     Outcome run(CreateFileUi& ui, bool english);
 
 private:
     void writeFile(Outcome& outcome);
+    void writeSepaFile(Outcome& outcome, const std::string& privateFile);
     void printReports(Outcome& outcome, CreateFileUi& ui, bool english);
 
     store::PaymentStore& m_data;
     dtazv::TVekDTAZV& m_writer;
     std::string m_dataDirectory;
+    FileKind m_kind;
     std::string m_lastChosen;
 };
 

@@ -57,9 +57,31 @@ constexpr Caption kJournalEnglish[] = {
     {"ppLabel6", "Count"},
 };
 
-template <std::size_t N>
+// A SEPA file's captions where they differ, German and English.
+struct SepaCaption
+{
+    const char* label;
+    const char* german;
+    const char* english;
+};
+
+constexpr SepaCaption kNoteSepa[] = {
+    {"ppLabel1", "Begleitzettel - SEPA-Überweisungen (XML)",
+     "Corollary note - SEPA credit transfers (XML)"},
+    {"ppLabel4", "Sammelauftrag für SEPA-Überweisungen",
+     "Collective order for SEPA credit transfers"},
+    {"ppLabel7", "Anzahl der Überweisungen", "Number of transfers"},
+    {"ppLabel9", "alle Überweisungen", "all transfers"},
+};
+
+constexpr SepaCaption kJournalSepa[] = {
+    {"ppLabel1", "SEPA - Protokoll", "SEPA - Journal"},
+};
+
+template <std::size_t N, std::size_t M>
 void print(store::PaymentStore& data, const QString& templatePath, bool english,
-           const Caption (&captions)[N], const QString& title, ReportOutput& output)
+           const Caption (&captions)[N], const SepaCaption (&sepaCaptions)[M], PaymentFile file,
+           const QString& title, ReportOutput& output)
 {
     const CursorPipeline transfers(data.Zahlung_tt, CursorPipeline::Records::All);
     const CursorPipeline orderer(data.Auftrag_tt, CursorPipeline::Records::Current);
@@ -73,6 +95,11 @@ void print(store::PaymentStore& data, const QString& templatePath, bool english,
     if (english) {
         for (const Caption& c : captions)
             report.setCaption(QLatin1String(c.label), QString::fromUtf8(c.english));
+    }
+    if (file == PaymentFile::Sepa) {
+        for (const SepaCaption& c : sepaCaptions)
+            report.setCaption(QLatin1String(c.label),
+                              QString::fromUtf8(english ? c.english : c.german));
     }
     output.show(report, title);
 }
@@ -110,18 +137,20 @@ void PdfOutput::show(const Report& report, const QString&)
 }
 
 void printAccompanyingNote(store::PaymentStore& data, const QString& dataDirectory, bool english,
-                           ReportOutput& output)
+                           ReportOutput& output, PaymentFile file)
 {
-    print(data, dataDirectory + QLatin1String(kNoteTemplate), english, kNoteEnglish,
-          english ? QStringLiteral("Corollary note") : QStringLiteral("Begleitzettel"), output);
+    print(data, dataDirectory + QLatin1String(kNoteTemplate), english, kNoteEnglish, kNoteSepa,
+          file, english ? QStringLiteral("Corollary note") : QStringLiteral("Begleitzettel"),
+          output);
 }
 
 void printJournal(store::PaymentStore& data, const QString& dataDirectory, bool english,
-                  ReportOutput& output)
+                  ReportOutput& output, PaymentFile file)
 {
     const JournalFilter filter(data.Zahlung_tt);
     print(data, dataDirectory + QLatin1String(kJournalTemplate), english, kJournalEnglish,
-          english ? QStringLiteral("Journal") : QStringLiteral("Protokoll"), output);
+          kJournalSepa, file, english ? QStringLiteral("Journal") : QStringLiteral("Protokoll"),
+          output);
 }
 
 } // namespace filecreation

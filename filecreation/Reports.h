@@ -29,6 +29,14 @@ private:
     QString m_path;
 };
 
+// The file the reports accompany; a SEPA file's reports name it in their
+// titles instead of DTAZV and its records.
+enum class PaymentFile
+{
+    Dtazv,
+    Sepa,
+};
+
 inline constexpr const char* kNoteTemplate = "Begleitzettel.rtm";
 inline constexpr const char* kJournalTemplate = "Protokoll.rtm";
 
@@ -36,12 +44,12 @@ inline constexpr const char* kJournalTemplate = "Protokoll.rtm";
 // directory: the file's count and sum, its dates, the order currency and the
 // current ordering party. English captions when `english`.
 void printAccompanyingNote(store::PaymentStore& data, const QString& dataDirectory, bool english,
-                           ReportOutput& output);
+                           ReportOutput& output, PaymentFile file = PaymentFile::Dtazv);
 
 // The journal of the transfers in the file, from "Protokoll.rtm": the
 // transfer cursor filtered on "pruefen<>True" while it prints, and the filter
 // off again afterwards, also when printing fails.
 void printJournal(store::PaymentStore& data, const QString& dataDirectory, bool english,
-                  ReportOutput& output);
+                  ReportOutput& output, PaymentFile file = PaymentFile::Dtazv);
 
 } // namespace filecreation

@@ -6,6 +6,7 @@
 #include "checking/ExecutionDateRule.h"
 #include "dtazv/TextCodec.h"
 #include "dtazv/VekDTAZV.h"
+#include "exchange/NumberText.h"
 #include "filecreation/CreateFileWorkflow.h"
 #include "filecreation/DisplayLocale.h"
 #include "filecreation/Reports.h"
@@ -47,6 +48,10 @@ const char* usage()
            "                   write every transfer, marked or not, in the table's order\n"
            "                   with the columns of the stored language (German: every\n"
            "                   field; English: eleven); prints the rows written\n"
+           "  sepa --out FILE [--note PDF] [--journal PDF]\n"
+           "                   as create, for a SEPA credit transfer file (XML, checked\n"
+           "                   against the German banks' schema); transfers outside\n"
+           "                   SEPA or in another currency than EUR are marked\n"
            "  import FILE [import options]\n"
            "                   read transfers from FILE into the transfer table, all or\n"
            "                   nothing: a row that cannot be taken over is named and\n"
@@ -284,6 +289,8 @@ void printCertificate(const checking::CheckResult& r)
     printLine("  Incorrect IBAN", r.mIBAN);
     printLine("  Incorrect BIC", r.mBIC);
     printLine("  Incorrect Date", r.mAusDat);
+    if (r.sepa)
+        printLine("  No SEPA payment", r.mSepa);
     if (!r.mHinweis.empty())
         std::printf("\n! %s\n", r.mHinweis.c_str());
     if (!r.marked.empty()) {
@@ -322,7 +329,8 @@ public:
             std::printf("%s\n", details.c_str());
     }
     void showCertificate(const checking::CheckResult& result) override { printCertificate(result); }
-    std::optional<std::string> chooseOutputFile(const std::string&, const std::string&) override
+    std::optional<std::string> chooseOutputFile(const std::string&, const std::string&,
+                                                const std::vector<std::string>&) override
     {
         return m_options.out;
     }
@@ -344,17 +352,21 @@ private:
 
 int create(store::PaymentStore& data, const Options& options, const std::string& dir)
 {
+    const bool sepa = options.command == "sepa";
     if (options.out.empty())
-        throw std::runtime_error("create needs --out FILE");
+        throw std::runtime_error(options.command + " needs --out FILE");
     dtazv::TVekDTAZV writer;
-    filecreation::CreateFileWorkflow workflow(data, writer, dir);
+    filecreation::CreateFileWorkflow workflow(
+        data, writer, dir,
+        sepa ? filecreation::CreateFileWorkflow::FileKind::Sepa
+             : filecreation::CreateFileWorkflow::FileKind::Dtazv);
     CommandLineUi ui(options);
     const auto outcome = workflow.run(ui, language::isEnglish());
     switch (outcome.status) {
     case filecreation::CreateFileWorkflow::Status::Created:
     case filecreation::CreateFileWorkflow::Status::ReportFailed:
-        std::printf("%d transfers, sum %.2f, written to %s\n", outcome.count, outcome.sum,
-                    outcome.path.c_str());
+        std::printf("%d transfers, sum %s, written to %s\n", outcome.count,
+                    exchange::fixedNumber(outcome.sum, 2).c_str(), outcome.path.c_str());
         return outcome.status == filecreation::CreateFileWorkflow::Status::Created ? 0 : 1;
     case filecreation::CreateFileWorkflow::Status::Refused:
         return 2;
@@ -380,7 +392,7 @@ int main(int argc, char* argv[])
             return 1;
         }
         if (options.command != "check" && options.command != "create" &&
-            options.command != "import" && options.command != "export")
+            options.command != "sepa" && options.command != "import" && options.command != "export")
             throw std::runtime_error("unknown command " + options.command);
         cli::ExportOptions exportOptions = exportOptionsOf(options);
         if (options.importOptionGiven && options.command != "import")

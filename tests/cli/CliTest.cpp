@@ -122,6 +122,48 @@ TEST_F(Cli, CreateWritesTheFileAndTheReports)
     EXPECT_EQ(runCli("create " + dataOption()).exitCode, 1) << "--out is needed";
 }
 
+TEST_F(Cli, SepaWritesTheCheckedTransfersAsXml)
+{
+    std::filesystem::copy_file(std::filesystem::path(TARVION_DATA_SOURCE) /
+                                   "pain.001.001.09_GBIC_5.xsd",
+                               dir / "pain.001.001.09_GBIC_5.xsd");
+    data.openAll();
+    addTransfer("Ankara");
+    data.Zahlung_tt.edit();
+    data.Zahlung_tt.field("IBAN").setString("TR330006100519786457841326");
+    data.Zahlung_tt.field("BIC").setString("TCZBTR2A");
+    data.Zahlung_tt.post();
+    data.pointAt(dir.string());
+
+    const std::string out = (dir / "SEPA.xml").string();
+    const CliRun run =
+        runCli("sepa --created 2026-12-20 --execute 2026-12-30 --out " + out + " " + dataOption());
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("1 transfers, sum 10.00, written to " + out), std::string::npos)
+        << run.output;
+    std::ifstream in(out);
+    const std::string xml{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_NE(xml.find("<ReqdExctnDt>\n    <Dt>2026-12-30</Dt>"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("<IBAN>DE89370400440532013000</IBAN>"), std::string::npos);
+    EXPECT_EQ(xml.find("TR33"), std::string::npos);
+    data.openAll();
+    data.Zahlung_tt.last();
+    EXPECT_EQ(data.Zahlung_tt.field("Hinweis").asString(), " < keine SEPA-Zahlung: IBAN aus TR > ");
+    EXPECT_TRUE(data.Zahlung_tt.field("PRUEFEN").asBoolean());
+    data.pointAt(dir.string());
+
+    // A refusal shows the certificate with its SEPA line; the DTAZV one has none.
+    const CliRun refused = runCli("sepa --party 2 --out " + out + ".neu " + dataOption());
+    EXPECT_EQ(refused.exitCode, 2) << refused.output;
+    EXPECT_NE(refused.output.find("!   No SEPA payment           1 ( wird nicht ausgeführt )"),
+              std::string::npos)
+        << refused.output;
+    EXPECT_FALSE(std::filesystem::exists(out + ".neu"));
+    EXPECT_EQ(runCli("check " + dataOption()).output.find("No SEPA payment"), std::string::npos);
+    EXPECT_NE(runCli("sepa " + dataOption()).output.find("sepa needs --out FILE"),
+              std::string::npos);
+}
+
 TEST_F(Cli, RunsToOnePathAtOnceLeaveOneWholeFile)
 {
     // A second program folder whose run writes three transfers instead of one.

@@ -1,3 +1,4 @@
+#include "RecordingUi.h"
 #include "TableFiles.h"
 #include "dtazv/DtazvError.h"
 #include "dtazv/VekDTAZV.h"
@@ -21,27 +22,6 @@
 
 namespace {
 
-// While it lives, files this process writes cannot grow beyond `bytes`: a
-// write past the limit fails as it would on a full disk.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit limited = m_old;
-        limited.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_old); }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit m_old{};
-};
-
 using Status = filecreation::CreateFileWorkflow::Status;
 
 std::string blanks(std::size_t n)
@@ -60,49 +40,6 @@ std::string readFile(const QString& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// Answers the workflow as a test wants and records what it was told.
-class TestUi final : public filecreation::CreateFileUi
-{
-public:
-    std::optional<std::string> file;
-    QString notePdf;
-    QString journalPdf;
-    std::vector<std::string> messages;
-    std::vector<std::string> proposals;
-    int certificates = 0;
-    rlim_t reportSizeLimit = 0;
-    std::unique_ptr<FileSizeLimit> limit;
-
-    void information(const std::string& text, const std::string&) override
-    {
-        messages.push_back(text);
-    }
-    void showCertificate(const checking::CheckResult&) override { ++certificates; }
-    std::optional<std::string> chooseOutputFile(const std::string& title,
-                                                const std::string& proposal) override
-    {
-        if (title != "DTA-Datei speichern")
-            messages.push_back("wrong title " + title);
-        proposals.push_back(proposal);
-        return file;
-    }
-    filecreation::ReportOutput* noteOutput(bool ask) override
-    {
-        m_note = std::make_unique<filecreation::PdfOutput>(notePdf);
-        return ask ? m_note.get() : nullptr;
-    }
-    filecreation::ReportOutput* journalOutput(bool ask) override
-    {
-        if (reportSizeLimit)
-            limit = std::make_unique<FileSizeLimit>(reportSizeLimit);
-        m_journal = std::make_unique<filecreation::PdfOutput>(journalPdf);
-        return ask ? m_journal.get() : nullptr;
-    }
-
-private:
-    std::unique_ptr<filecreation::PdfOutput> m_note, m_journal;
-};
-
 } // namespace
 
 class CreateFileTest : public QObject
@@ -114,7 +51,7 @@ private:
     std::unique_ptr<store::PaymentStore> m_data;
     std::unique_ptr<dtazv::TVekDTAZV> m_writer;
     std::unique_ptr<filecreation::CreateFileWorkflow> m_workflow;
-    TestUi m_ui;
+    RecordingUi m_ui;
 
     QString path(const QString& name) const { return m_dir->filePath(name); }
 
@@ -191,7 +128,7 @@ private slots:
         m_writer.reset();
         m_data.reset();
         m_dir = std::make_unique<QTemporaryDir>();
-        m_ui = TestUi();
+        m_ui = RecordingUi();
         m_ui.notePdf = path(QStringLiteral("note.pdf"));
         m_ui.journalPdf = path(QStringLiteral("journal.pdf"));
         tablegen::createEmptyTables(m_dir->path().toStdString(), true);
@@ -420,7 +357,7 @@ private slots:
              {path(QStringLiteral("ordner")), QString::fromStdString(fifo),
               QStringLiteral("/dev/null"), path(QStringLiteral("ZAHLUNG.ADT")),
               m_dir->path() + QStringLiteral("/./stamm.ADT")}) {
-            m_ui = TestUi();
+            m_ui = RecordingUi();
             m_ui.file = target.toStdString();
             const auto outcome = m_workflow->run(m_ui, false);
             QCOMPARE(outcome.status, Status::Failed);

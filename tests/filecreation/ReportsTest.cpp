@@ -188,6 +188,33 @@ private slots:
         }
     }
 
+    void reportsOfASepaFileNameIt()
+    {
+        const auto sepa = filecreation::PaymentFile::Sepa;
+        for (const bool english : {false, true}) {
+            const QString note = path(QStringLiteral("note.pdf"));
+            const QString journal = path(QStringLiteral("journal.pdf"));
+            filecreation::PdfOutput noteOutput(note), journalOutput(journal);
+            filecreation::printAccompanyingNote(*m_data, dataDirectory(), english, noteOutput,
+                                                sepa);
+            filecreation::printJournal(*m_data, dataDirectory(), english, journalOutput, sepa);
+            const QString text = readPdf(note).allText() + readPdf(journal).allText();
+            const QStringList captions =
+                english
+                    ? QStringList{QStringLiteral("Corollary note - SEPA credit transfers (XML)"),
+                                  QStringLiteral("Number of transfers"),
+                                  QStringLiteral("SEPA - Journal")}
+                    : QStringList{QStringLiteral("Begleitzettel - SEPA-Überweisungen (XML)"),
+                                  QStringLiteral("Sammelauftrag für SEPA-Überweisungen"),
+                                  QStringLiteral("Anzahl der Überweisungen"),
+                                  QStringLiteral("SEPA - Protokoll")};
+            for (const QString& caption : captions)
+                QVERIFY2(text.contains(caption),
+                         qPrintable(caption + QStringLiteral(" in ") + text));
+            QVERIFY2(!text.contains(QStringLiteral("DTAZV")), qPrintable(text));
+        }
+    }
+
     void journalListsTheUnmarkedTransfersByName()
     {
         addTransfers(6, 3); // rows 0 and 3 are marked
