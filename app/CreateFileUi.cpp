@@ -34,12 +34,15 @@ void WindowCreateFileUi::showCertificate(const checking::CheckResult& result)
     m_certificate.exec();
 }
 
-std::optional<std::string> WindowCreateFileUi::chooseOutputFile(const std::string& title,
-                                                                const std::string& proposal)
+std::optional<std::string>
+WindowCreateFileUi::chooseOutputFile(const std::string& title, const std::string& proposal,
+                                     const std::vector<std::string>& filters)
 {
+    QStringList patterns;
+    for (const std::string& filter : filters)
+        patterns << QString::fromStdString(filter);
     const std::optional<QString> name = Dialogs::saveFileName(
-        m_parent, QString::fromStdString(title), QString::fromStdString(proposal),
-        {QStringLiteral("TXT Datei (*.txt)"), QStringLiteral("Alle Dateien (*.*)")});
+        m_parent, QString::fromStdString(title), QString::fromStdString(proposal), patterns);
     if (!name)
         return std::nullopt;
     return name->toStdString();

@@ -19,7 +19,8 @@ public:
     void information(const std::string& text, const std::string& details) override;
     void showCertificate(const checking::CheckResult& result) override;
     std::optional<std::string> chooseOutputFile(const std::string& title,
-                                                const std::string& proposal) override;
+                                                const std::string& proposal,
+                                                const std::vector<std::string>& filters) override;
     filecreation::ReportOutput* noteOutput(bool settingsAsk) override;
     filecreation::ReportOutput* journalOutput(bool settingsAsk) override;
 

@@ -182,6 +182,8 @@ void THauptForm::buildMenus()
     steps->addSeparator();
     addItem(steps, "dxBarButton13", QStringLiteral("3. DTAZV-Datei erstellen"),
             &THauptForm::LMDSpeedButton9Click);
+    addItem(steps, "SepaMenuItem", QStringLiteral("SEPA-XML-Datei erstellen"),
+            &THauptForm::sepaCommand);
 
     QMenu* program = menu("dxBarSubItem4", QStringLiteral("Programm"));
     addItem(program, "dxBarButton22", QStringLiteral("Einstellungen"), &THauptForm::showSettings);
@@ -227,6 +229,7 @@ void THauptForm::connectCommands()
 
     on(m_transfers->checkButton, &THauptForm::checkCommand);
     on(m_options->createButton, &THauptForm::LMDSpeedButton9Click);
+    on(m_options->sepaButton, &THauptForm::sepaCommand);
     on(m_transfers->newButton, &THauptForm::newTransfer);
     on(m_transfers->deleteButton, &THauptForm::deleteCurrentTransfer);
     on(m_transfers->importButton, &THauptForm::importCommand);
@@ -261,6 +264,7 @@ void THauptForm::runStartUp(const Options& options)
     if (!m_dataDirectory.endsWith(QDir::separator()) && !m_dataDirectory.endsWith(QLatin1Char('/')))
         m_dataDirectory += QDir::separator();
 
+    m_orderer->setIniPath(iniPath());
     checking::installExecutionDateRule(m_data, [this](const std::string& warning) {
         Dialogs::information(this, QString::fromStdString(warning));
     });
@@ -306,7 +310,7 @@ void THauptForm::createDialogs()
         // Its texts are English in both languages; the result lines are the check run's.
         localise(*m_pruefForm, kCaptionAndHint, std::nullopt,
                  {"mDatum", "mName", "mKonto", "mBLZ", "m1EUR", "mB50000", "mMelde", "mIBAN",
-                  "mBIC", "mAusDat", "mHinweis"});
+                  "mBIC", "mAusDat", "mSepa", "mHinweis"});
     }
     if (!m_programmForm) {
         m_programmForm = new TProgrammForm(m_data, iniPath(), this);
@@ -368,6 +372,14 @@ void THauptForm::sprache()
             column->setCaption(QString::fromUtf8(german ? c.german : c.english));
     }
     m_options->typeBox->setShownText(german ? QString() : QStringLiteral("Banktransfer"));
+    // The SEPA command has no text in the language file.
+    const QString sepaText = german ? QStringLiteral("SEPA-XML-Datei erstellen")
+                                    : QStringLiteral("Create SEPA XML file");
+    m_options->sepaButton->setText(sepaText);
+    m_options->sepaButton->setToolTip(
+        german ? QStringLiteral("SEPA-Überweisungsdatei (XML) erstellen")
+               : QStringLiteral("Create a SEPA credit transfer file (XML)"));
+    m_actions.value(QStringLiteral("SepaMenuItem"))->setText(sepaText);
     // The names under which the import offers the transfer fields.
     exchange::setTargetLabels(m_data.Import_tt, !german);
 }
@@ -434,6 +446,20 @@ void THauptForm::dxBarButton14Click()
         if (german)
             kept.columns.clear();
     }
+}
+
+void THauptForm::sepaCommand()
+{
+    m_orderer->takeIban(); // a menu command leaves the field without ending its edit
+    createDialogs();
+    if (!m_createSepa)
+        m_createSepa = std::make_unique<filecreation::CreateFileWorkflow>(
+            m_data, m_writer, m_dataDirectory.toStdString(),
+            filecreation::CreateFileWorkflow::FileKind::Sepa);
+    WindowCreateFileUi ui(this, *m_pruefForm);
+    m_lastCreation = m_createSepa->run(ui, language::isEnglish());
+    m_lastCheck = m_lastCreation.check;
+    m_pruefForm->setResult(m_lastCheck);
 }
 
 void THauptForm::newOrderer()

@@ -87,6 +87,8 @@ public:
     // LMDSpeedButton9, dxBarButton13: "3. DTAZV-Datei erstellen".
     void LMDSpeedButton9Click();
     const filecreation::CreateFileWorkflow::Outcome& lastCreation() const { return m_lastCreation; }
+    // "SEPA-XML-Datei erstellen": the create-file steps for a SEPA file.
+    void sepaCommand();
     void newOrderer();
     void deleteOrderer();
     void selectOrderer();
@@ -142,6 +144,7 @@ private:
     dtazv::TVekDTAZV m_writer;
     checking::CheckResult m_lastCheck;
     std::unique_ptr<filecreation::CreateFileWorkflow> m_createFile;
+    std::unique_ptr<filecreation::CreateFileWorkflow> m_createSepa;
     filecreation::CreateFileWorkflow::Outcome m_lastCreation;
     QString m_dataDirectory;
     QHash<QString, QAction*> m_actions;

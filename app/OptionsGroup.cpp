@@ -104,7 +104,13 @@ OptionsGroup::OptionsGroup(store::PaymentStore& tables, FieldBinder& orderer, QW
 
     createButton = namedButton("LMDSpeedButton9", QStringLiteral("DTAZV Datei erstellen"),
                                QStringLiteral("DTAzv-Datei erstellen"), this);
-    grid->addWidget(createButton, 5, 0, 1, 3);
+    sepaButton = namedButton("SepaButton", QStringLiteral("SEPA-XML-Datei erstellen"),
+                             QStringLiteral("SEPA-Überweisungsdatei (XML) erstellen"), this);
+    auto* createRow = new QHBoxLayout;
+    createRow->setSpacing(4);
+    createRow->addWidget(createButton, 1);
+    createRow->addWidget(sepaButton, 1);
+    grid->addLayout(createRow, 5, 0, 1, 3);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(2, 1);
 }

@@ -36,6 +36,7 @@ public:
     QCheckBox* printNote;      // DruckBegleit
     QCheckBox* printJournal;   // ProtokollDruck
     QPushButton* createButton; // LMDSpeedButton9
+    QPushButton* sepaButton;   // the SEPA credit transfer file
 
 private:
     FieldBinder* m_settings;

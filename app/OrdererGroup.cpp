@@ -2,6 +2,7 @@
 
 #include "app/BankPickLists.h"
 #include "app/FieldBinder.h"
+#include "app/OrdererIban.h"
 #include "app/Widgets.h"
 #include "store/PaymentStore.h"
 
@@ -85,10 +86,17 @@ OrdererGroup::OrdererGroup(store::PaymentStore& tables, QWidget* parent)
         moves->addWidget(b);
     moves->addStretch();
     grid->addLayout(moves, 2, 2, 1, 2);
+    ibanEdit = new QLineEdit(this);
+    ibanEdit->setObjectName(QStringLiteral("IbanEdit"));
+    ibanEdit->setMinimumWidth(
+        fontMetrics().horizontalAdvance(QStringLiteral("DE00 0000 0000 0000 0000 00")) + 12);
+    m_iban = new OrdererIban(tables.Auftrag_tt, ibanEdit, this);
     auto* selectRow = new QHBoxLayout;
-    selectRow->addStretch();
+    selectRow->setSpacing(4);
+    selectRow->addWidget(ibanEdit, 1);
     selectRow->addWidget(selectButton);
-    grid->addLayout(selectRow, 3, 2, 1, 2);
+    grid->addWidget(namedLabel("LabelIban", QStringLiteral("IBAN"), this), 3, 2);
+    grid->addLayout(selectRow, 3, 3);
 
     auto* report = new QGroupBox(
         QStringLiteral("Auftraggeberdaten für automatische Bundesbankmeldung "), this);
@@ -112,6 +120,16 @@ OrdererGroup::OrdererGroup(store::PaymentStore& tables, QWidget* parent)
     grid->addWidget(report, 4, 0, 1, 4);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
+}
+
+void OrdererGroup::setIniPath(const QString& path)
+{
+    m_iban->setIniPath(path);
+}
+
+void OrdererGroup::takeIban()
+{
+    m_iban->take();
 }
 
 } // namespace app

@@ -14,6 +14,7 @@ class PaymentStore;
 namespace app {
 
 class FieldBinder;
+class OrdererIban;
 
 // The ordering-party group of the main window ("GroupBox1"): the fields of
 // the current ordering party, its report data, and the buttons to add,
@@ -35,9 +36,16 @@ public:
     QToolButton* nextButton;
     QToolButton* lastButton;
     QLineEdit* nameEdit;
+    QLineEdit* ibanEdit; // the party's IBAN, built or entered
+
+    // Where entered IBANs are kept; shows the current party's IBAN.
+    void setIniPath(const QString& path);
+    // Stores an IBAN typed and not yet taken, before a file is written.
+    void takeIban();
 
 private:
     FieldBinder* m_binder;
+    OrdererIban* m_iban;
 };
 
 } // namespace app

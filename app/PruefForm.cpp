@@ -7,6 +7,7 @@
 #include <QShowEvent>
 #include <QTimer>
 #include <algorithm>
+#include <string_view>
 
 namespace app {
 namespace {
@@ -87,11 +88,14 @@ TPruefForm::TPruefForm(QWidget* parent)
         {"Label11", "Incorrect IBAN", "mIBAN", 1},
         {"Label12", "Incorrect BIC", "mBIC", 1},
         {"Label13", "Incorrect Date", "mAusDat", 1},
+        {"Label15", "No SEPA payment", "mSepa", 1}, // shown for a SEPA file only
     };
     // Each row is as high as its wrapped caption or the lines kept for its
     // result, whichever is more.
     int y = kTitleHeight + 6;
     for (const auto& row : rows) {
+        if (row.line && std::string_view(row.line) == "mSepa")
+            m_sepaTop = y;
         QLabel* caption = namedLabel(row.captionName, QLatin1String(row.caption), this);
         caption->setFont(pixelFont(font(), 11, row.line == nullptr));
         caption->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -120,20 +124,33 @@ TPruefForm::TPruefForm(QWidget* parent)
     m_message->setStyleSheet(QStringLiteral("color: #ff0000;"));
     m_message->setAlignment(Qt::AlignCenter);
     m_message->setWordWrap(true);
-    m_message->setGeometry(8, y, kWidth - 16, kHeight - kBottomHeight - 4 - y);
+    m_messageTop = y;
 
-    auto* bottomRule = new QFrame(this);
-    bottomRule->setFrameShape(QFrame::HLine);
-    bottomRule->setGeometry(0, kHeight - kBottomHeight - 2, kWidth, 2);
-    QPushButton* close = namedButton("LMDSpeedButton1", QStringLiteral("Close"), {}, this);
-    close->setGeometry(kWidth - 88, kHeight - kBottomHeight + 2, 80, kBottomHeight - 4);
-    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    m_bottomRule = new QFrame(this);
+    m_bottomRule->setFrameShape(QFrame::HLine);
+    m_close = namedButton("LMDSpeedButton1", QStringLiteral("Close"), {}, this);
+    connect(m_close, &QPushButton::clicked, this, &QDialog::accept);
+    placeMessage(false);
 
     m_blink = new QTimer(this);
     m_blink->setInterval(500);
     connect(m_blink, &QTimer::timeout, this, [this] {
         m_message->setText(m_message->text().isEmpty() ? m_messageText : QString());
     });
+}
+
+void TPruefForm::placeMessage(bool sepa)
+{
+    // The SEPA line is shown for a SEPA file only; the form grows by its row
+    // then, so the message keeps its room.
+    const int height = kHeight + (sepa ? m_messageTop - m_sepaTop : 0);
+    const int top = sepa ? m_messageTop : m_sepaTop;
+    findChild<QLabel*>(QStringLiteral("Label15"))->setVisible(sepa);
+    line("mSepa")->setVisible(sepa);
+    setFixedSize(kWidth, height);
+    m_message->setGeometry(8, top, kWidth - 16, height - kBottomHeight - 4 - top);
+    m_bottomRule->setGeometry(0, height - kBottomHeight - 2, kWidth, 2);
+    m_close->setGeometry(kWidth - 88, height - kBottomHeight + 2, 80, kBottomHeight - 4);
 }
 
 QLabel* TPruefForm::line(const char* name) const
@@ -154,6 +171,8 @@ void TPruefForm::setResult(const checking::CheckResult& r)
     showLine(line("mIBAN"), r.mIBAN);
     showLine(line("mBIC"), r.mBIC);
     showLine(line("mAusDat"), r.mAusDat);
+    showLine(line("mSepa"), r.mSepa);
+    placeMessage(r.sepa);
     m_messageText = QString::fromStdString(r.mHinweis);
     m_message->setText(m_messageText);
 }

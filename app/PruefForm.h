@@ -4,7 +4,9 @@
 
 #include <QDialog>
 
+class QFrame;
 class QLabel;
+class QPushButton;
 class QTimer;
 
 namespace app {
@@ -28,7 +30,13 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    void placeMessage(bool sepa);
+
     QLabel* m_message;
+    QFrame* m_bottomRule;
+    QPushButton* m_close;
+    int m_sepaTop = 0;
+    int m_messageTop = 0;
     QTimer* m_blink;
     QString m_messageText;
 };

@@ -651,7 +651,6 @@ private slots:
         namespace texts = checking::texts;
         app::TPruefForm form;
         QCOMPARE(form.size(), QSize(383, 381));
-        const int bottomStrip = form.height() - 27 - 2; // the strip and its rule
         const std::string most = std::to_string(INT_MAX);
         for (const bool english : {false, true}) {
             const std::vector<std::string> counted{texts::kNone.in(english),
@@ -678,10 +677,15 @@ private slots:
                 r.mIBAN = pick(counted);
                 r.mBIC = pick(counted);
                 r.mAusDat = pick(counted);
+                r.mSepa = pick(counted);
+                r.sepa = round != 1; // the SEPA line shown, hidden, shown again
                 r.mHinweis = round % 2 ? "" : texts::kNoFile.in(english);
                 form.setResult(r);
+                QCOMPARE(form.line("mSepa")->isHidden(), !r.sepa);
+                const int bottomStrip = form.height() - 27 - 2; // the strip and its rule
 
-                const QList<QLabel*> labels = form.findChildren<QLabel*>();
+                QList<QLabel*> labels = form.findChildren<QLabel*>();
+                labels.removeIf([](const QLabel* label) { return label->isHidden(); });
                 for (const QLabel* label : labels) {
                     const QString name = label->objectName() + QStringLiteral(": ") + label->text();
                     QVERIFY2(labelText(*label).fits, qPrintable(name));
@@ -789,6 +793,68 @@ private slots:
         w.action(QStringLiteral("dxBarButton13"))->trigger();
         QCOMPARE(f.messages, QStringList{QStringLiteral("DTA-Datei speichern")});
         app::WindowCreateFileUi::setReportOutputs({});
+    }
+
+    void sepaButtonWritesTheXmlFileWithTheIbanShownBesideTheAccount()
+    {
+        AppFixture f;
+        QVERIFY(QFile::copy(QStringLiteral(TARVION_DATA_SOURCE "/pain.001.001.09_GBIC_5.xsd"),
+                            f.path(QStringLiteral("pain.001.001.09_GBIC_5.xsd"))));
+        app::THauptForm& w = f.start();
+        addOrderer(w, "Erste GmbH", 37040044, false, false);
+        QLineEdit* iban = w.findChild<QLineEdit*>(QStringLiteral("IbanEdit"));
+        QCOMPARE(iban->text(), QStringLiteral("DE89 3704 0044 0532 0130 00"));
+
+        // Typed, the IBAN is taken when the edit ends; one with wrong check
+        // digits is refused and the built one shown again.
+        const auto type = [&](const QString& text) {
+            iban->setText(text);
+            iban->setModified(true);
+            emit iban->editingFinished();
+        };
+        type(QStringLiteral("DE00 5001 0517 9876 5432 10"));
+        QCOMPARE(f.messages, QStringList{QStringLiteral(
+                                 "„DE00 5001 0517 9876 5432 10“ ist keine IBAN: die Prüfziffern "
+                                 "stimmen nicht.")});
+        QCOMPARE(iban->text(), QStringLiteral("DE89 3704 0044 0532 0130 00"));
+        // A menu command stores what is still in the field.
+        iban->setText(QStringLiteral("de75500105179876543210"));
+        iban->setModified(true);
+
+        Cursor& z = w.data().Zahlung_tt;
+        for (const char* account : {"DE89370400440532013000", "TR330006100519786457841326"}) {
+            z.append();
+            z.field("Name").setString("Zander");
+            z.field("BETRAG").setFloat(100);
+            z.field("IBAN").setString(account);
+            z.field("BIC").setString("COBADEFFXXX");
+            z.post();
+        }
+        app::WindowCreateFileUi::setReportOutputs(
+            [](bool) -> filecreation::ReportOutput* { return nullptr; });
+        f.messages.clear();
+        app::Dialogs::setNextSaveFileNames({f.path(QStringLiteral("SEPA.xml"))});
+        w.action(QStringLiteral("SepaMenuItem"))->trigger();
+        app::WindowCreateFileUi::setReportOutputs({});
+        QCOMPARE(f.messages, QStringList{QStringLiteral("SEPA-Datei speichern")});
+        QCOMPARE(iban->text(), QStringLiteral("DE75 5001 0517 9876 5432 10"));
+        const QByteArray xml = fileContent(f.path(QStringLiteral("SEPA.xml")));
+        QVERIFY(xml.contains("<NbOfTxs>1</NbOfTxs>"));
+        QVERIFY(xml.contains("<IBAN>DE75500105179876543210</IBAN>"));
+        QVERIFY(!xml.contains("TR33"));
+        app::TPruefForm* certificate = w.findChild<app::TPruefForm*>();
+        QVERIFY(!certificate->line("mSepa")->isHidden());
+        QCOMPARE(certificate->line("mSepa")->text(), QStringLiteral("1 ( wird nicht ausgeführt )"));
+
+        // The button runs the same command, and the DTAZV file's check
+        // hides the SEPA line again.
+        f.messages.clear();
+        app::Dialogs::setNextSaveFileNames({std::nullopt});
+        w.findChild<QPushButton*>(QStringLiteral("SepaButton"))->click();
+        QCOMPARE(f.messages, QStringList{QStringLiteral("SEPA-Datei speichern")});
+        app::Dialogs::setNextSaveFileNames({std::nullopt});
+        w.action(QStringLiteral("dxBarButton13"))->trigger();
+        QVERIFY(certificate->line("mSepa")->isHidden());
     }
 
     void languageSwitchesEveryTextAndBackAgain()
