@@ -191,19 +191,34 @@ CreateFileWorkflow::Outcome CreateFileWorkflow::run(CreateFileUi& ui, bool engli
                 std::filesystem::remove(file, ignored);
         }
     } cleanUp{privateFile, outcome.fileComplete};
-    if (sepa) {
-        try {
+    if (!sepa)
+        prepareWriter(path, privateFile);
+    try {
+        if (sepa)
             writeSepaFile(outcome, privateFile.string());
-            outcome.status = Status::Created;
-        } catch (const std::exception& e) {
-            outcome.status = Status::Failed;
-            outcome.failure = e.what();
-            ui.information(failedText, outcome.failure);
-            return outcome;
+        else
+            writeFile(outcome);
+        outcome.status = Status::Created;
+    } catch (const std::exception& e) {
+        if (!sepa) {
+            m_writer.AbortFile();
+            try {
+                m_data.Zahlung_tt.setFiltered(false);
+            } catch (const std::exception&) {
+            }
         }
-        printReports(outcome, ui, english);
+        outcome.status = Status::Failed;
+        outcome.failure = e.what();
+        ui.information(failedText, outcome.failure);
         return outcome;
     }
+    printReports(outcome, ui, english);
+    return outcome;
+}
+
+void CreateFileWorkflow::prepareWriter(const std::filesystem::path& path,
+                                       const std::filesystem::path& privateFile)
+{
     m_writer.setFileName(privateFile.filename().string());
     m_writer.setPath(path.parent_path().string());
     m_writer.SetCurrency(m_data.Stamm_tt.field("WAEHRUNG").asString());
@@ -215,23 +230,6 @@ CreateFileWorkflow::Outcome CreateFileWorkflow::run(CreateFileUi& ui, bool engli
     m_writer.setAuftraggeberBLZ(orderer.field("BLZ").asInteger());
     m_writer.setAuftraggeberKontoNr(orderer.field("KontoNr").asLargeInt());
     m_writer.setAusfuehrungsdatum(m_data.Stamm_tt.field("Ausfuehrungstermin").asDate());
-
-    try {
-        writeFile(outcome);
-        outcome.status = Status::Created;
-    } catch (const std::exception& e) {
-        m_writer.AbortFile();
-        try {
-            m_data.Zahlung_tt.setFiltered(false);
-        } catch (const std::exception&) {
-        }
-        outcome.status = Status::Failed;
-        outcome.failure = e.what();
-        ui.information(failedText, outcome.failure);
-        return outcome;
-    }
-    printReports(outcome, ui, english);
-    return outcome;
 }
 
 void CreateFileWorkflow::writeFile(Outcome& outcome)
@@ -291,18 +289,22 @@ void CreateFileWorkflow::writeFile(Outcome& outcome)
         if (reportToBundesbank)
             writeBundesbankData(partial, reportData);
         moveIntoPlace(partial, outcome.path);
-        outcome.fileComplete = true;
-        outcome.count = count;
-        outcome.sum = sum.toDouble();
-
-        store::Cursor& settings = m_data.Stamm_tt;
-        settings.edit();
-        settings.field("SUMME_EURO").setFloat(sum.toDouble());
-        settings.field("ANZAHL").setFloat(count);
-        settings.post();
+        fileInPlace(outcome, count, sum);
         detached.reset(); // the grid follows the transfers again
     }
     transfers.setIndexName("Name");
+}
+
+void CreateFileWorkflow::fileInPlace(Outcome& outcome, int count, store::Money sum)
+{
+    outcome.fileComplete = true;
+    outcome.count = count;
+    outcome.sum = sum.toDouble();
+    store::Cursor& settings = m_data.Stamm_tt;
+    settings.edit();
+    settings.field("SUMME_EURO").setFloat(sum.toDouble());
+    settings.field("ANZAHL").setFloat(count);
+    settings.post();
 }
 
 void CreateFileWorkflow::writeSepaFile(Outcome& outcome, const std::string& privateFile)
@@ -383,15 +385,7 @@ void CreateFileWorkflow::writeSepaFile(Outcome& outcome, const std::string& priv
         throw dtazv::FileError(writer.error());
     }
     moveIntoPlace(privateFile, outcome.path);
-    outcome.fileComplete = true;
-    outcome.count = count;
-    outcome.sum = sum.toDouble();
-
-    store::Cursor& settings = m_data.Stamm_tt;
-    settings.edit();
-    settings.field("SUMME_EURO").setFloat(sum.toDouble());
-    settings.field("ANZAHL").setFloat(count);
-    settings.post();
+    fileInPlace(outcome, count, sum);
     detached.reset(); // the grid follows the transfers again
     transfers.setIndexName("Name");
 }

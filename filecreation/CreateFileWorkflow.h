@@ -1,7 +1,9 @@
 #pragma once
 
 #include "checking/CheckResult.h"
+#include "store/Money.h"
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -87,8 +89,15 @@ public:
     Outcome run(CreateFileUi& ui, bool english);
 
 private:
+    // The DTAZV writer: its file beside the chosen one, the order currency
+    // (a wrong one ends the command with the writer's message), the
+    // ordering party and the execution date.
+    void prepareWriter(const std::filesystem::path& path, const std::filesystem::path& privateFile);
     void writeFile(Outcome& outcome);
     void writeSepaFile(Outcome& outcome, const std::string& privateFile);
+    // The file has its name: the outcome and the settings record get its
+    // count and sum.
+    void fileInPlace(Outcome& outcome, int count, store::Money sum);
     void printReports(Outcome& outcome, CreateFileUi& ui, bool english);
 
     store::PaymentStore& m_data;

@@ -1,5 +1,5 @@
-#include "RecordingUi.h"
 #include "TableFiles.h"
+#include "WorkflowFixture.h"
 #include "dtazv/DtazvError.h"
 #include "dtazv/VekDTAZV.h"
 #include "filecreation/CreateFileWorkflow.h"
@@ -42,61 +42,11 @@ std::string readFile(const QString& path)
 
 } // namespace
 
-class CreateFileTest : public QObject
+class CreateFileTest : public QObject, private WorkflowFixture
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<store::PaymentStore> m_data;
-    std::unique_ptr<dtazv::TVekDTAZV> m_writer;
-    std::unique_ptr<filecreation::CreateFileWorkflow> m_workflow;
-    RecordingUi m_ui;
-
-    QString path(const QString& name) const { return m_dir->filePath(name); }
-
-    // Files a run began and did not finish: every name with a run's suffix
-    // but those a test wrote itself.
-    QStringList unfinishedFiles() const
-    {
-        QStringList found =
-            QDir(m_dir->path()).entryList({QStringLiteral("*.partial")}, QDir::Files);
-        found.removeAll(QStringLiteral("zahlung.partial"));
-        return found;
-    }
-
-    void addTransfer(const char* name, double amount, bool marked = false,
-                     std::vector<std::pair<const char*, const char*>> extra = {})
-    {
-        store::Cursor& z = m_data->Zahlung_tt;
-        z.append();
-        z.field("Name").setString(name);
-        z.field("BETRAG").setFloat(amount);
-        z.field("BIC").setString("COBADEFFXXX");
-        z.field("IBAN").setString("DE89370400440532013000");
-        z.field("Verwendungszweck1").setString("Rechnung 1");
-        z.field("PRUEFEN").setBoolean(marked);
-        for (const auto& [f, value] : extra)
-            z.field(f).setString(value);
-        z.post();
-    }
-
-    void setOrderer(std::vector<std::pair<const char*, const char*>> values)
-    {
-        store::Cursor& a = m_data->Auftrag_tt;
-        a.first();
-        a.edit();
-        for (const auto& [f, value] : values)
-            a.field(f).setString(value);
-        a.post();
-    }
-
-    filecreation::CreateFileWorkflow::Outcome create(const QString& name)
-    {
-        m_ui.file = path(name).toStdString();
-        return m_workflow->run(m_ui, false);
-    }
-
     std::string expectedHeader(const std::string& account = "0532013000",
                                const std::string& report = "N0000000000") const
     {
@@ -124,47 +74,10 @@ private slots:
     void init()
     {
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-        m_workflow.reset();
-        m_writer.reset();
-        m_data.reset();
-        m_dir = std::make_unique<QTemporaryDir>();
-        m_ui = RecordingUi();
-        m_ui.notePdf = path(QStringLiteral("note.pdf"));
-        m_ui.journalPdf = path(QStringLiteral("journal.pdf"));
-        tablegen::createEmptyTables(m_dir->path().toStdString(), true);
-        for (const char* name : {filecreation::kNoteTemplate, filecreation::kJournalTemplate})
-            QVERIFY(QFile::copy(QStringLiteral(TARVION_DATA_SOURCE "/") + QLatin1String(name),
-                                path(QLatin1String(name))));
-        m_data = std::make_unique<store::PaymentStore>();
-        m_data->pointAt(m_dir->path().toStdString() + "/");
-        m_data->openAll();
-        store::Cursor& a = m_data->Auftrag_tt;
-        a.append();
-        a.field("Name").setString("Muster GmbH");
-        a.field("Name1").setString("Buchhaltung");
-        a.field("Strasse").setString("Hauptstraße 1");
-        a.field("Ort").setString("80331 München");
-        a.field("KontoNr").setFloat(532013000);
-        a.field("BLZ").setFloat(37040044);
-        a.post();
-        store::Cursor& s = m_data->Stamm_tt;
-        s.edit();
-        s.field("Erstelldatum").setString("2026-12-11");
-        s.field("Ausfuehrungstermin").setString("2026-12-14");
-        s.post();
-        m_writer = std::make_unique<dtazv::TVekDTAZV>();
-        m_writer->setClock([] { return dtazv::encodeDateTime({2026, 12, 11, 10, 30, 0, 0}); });
-        m_workflow = std::make_unique<filecreation::CreateFileWorkflow>(
-            *m_data, *m_writer, m_dir->path().toStdString() + "/");
+        setUpWorkflow(Kind::Dtazv);
     }
 
-    void cleanup()
-    {
-        m_workflow.reset();
-        m_writer.reset();
-        m_data.reset();
-        m_dir.reset();
-    }
+    void cleanup() { tearDownWorkflow(); }
 
     void fileMatchesTheLayoutByteForByte()
     {

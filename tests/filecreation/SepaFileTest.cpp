@@ -1,19 +1,13 @@
-#include "RecordingUi.h"
-#include "TableFiles.h"
-#include "dtazv/VekDTAZV.h"
+#include "WorkflowFixture.h"
 #include "filecreation/CreateFileWorkflow.h"
 #include "filecreation/OrderingPartyIban.h"
 #include "sepa/SepaWriter.h"
-#include "store/PaymentStore.h"
 
-#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
 #include <map>
-#include <memory>
 
 namespace {
 
@@ -77,47 +71,14 @@ ParsedFile parse(const QString& fileName)
 
 } // namespace
 
-class SepaFileTest : public QObject
+class SepaFileTest : public QObject, private WorkflowFixture
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<store::PaymentStore> m_data;
-    std::unique_ptr<dtazv::TVekDTAZV> m_writer;
-    std::unique_ptr<filecreation::CreateFileWorkflow> m_workflow;
-    RecordingUi m_ui;
-
-    QString path(const QString& name) const { return m_dir->filePath(name); }
-    std::string dataDirectory() const { return m_dir->path().toStdString() + "/"; }
     std::string schema() const
     {
         return dataDirectory() + filecreation::CreateFileWorkflow::kSepaSchema;
-    }
-
-    void addTransfer(const char* name, double amount,
-                     std::vector<std::pair<const char*, const char*>> extra = {})
-    {
-        store::Cursor& z = m_data->Zahlung_tt;
-        z.append();
-        z.field("Name").setString(name);
-        z.field("BETRAG").setFloat(amount);
-        z.field("BIC").setString("COBADEFFXXX");
-        z.field("IBAN").setString("DE89370400440532013000");
-        z.field("Verwendungszweck1").setString("Rechnung 1");
-        for (const auto& [f, value] : extra)
-            z.field(f).setString(value);
-        z.post();
-    }
-
-    void setOrderer(std::vector<std::pair<const char*, const char*>> values)
-    {
-        store::Cursor& a = m_data->Auftrag_tt;
-        a.first();
-        a.edit();
-        for (const auto& [f, value] : values)
-            a.field(f).setString(value);
-        a.post();
     }
 
     void setCurrency(const char* currency)
@@ -125,12 +86,6 @@ private:
         m_data->Stamm_tt.edit();
         m_data->Stamm_tt.field("WAEHRUNG").setString(currency);
         m_data->Stamm_tt.post();
-    }
-
-    filecreation::CreateFileWorkflow::Outcome create(const QString& name, bool english = false)
-    {
-        m_ui.file = path(name).toStdString();
-        return m_workflow->run(m_ui, english);
     }
 
     std::map<std::string, std::string> remarksOf(const checking::CheckResult& check) const
@@ -141,61 +96,18 @@ private:
         return remarks;
     }
 
-    QStringList unfinishedFiles() const
-    {
-        return QDir(m_dir->path()).entryList({QStringLiteral("*.partial")}, QDir::Files);
-    }
-
 private slots:
     void init()
     {
-        m_workflow.reset();
-        m_writer.reset();
-        m_data.reset();
-        m_dir = std::make_unique<QTemporaryDir>();
-        m_ui = RecordingUi();
-        m_ui.notePdf = path(QStringLiteral("note.pdf"));
-        m_ui.journalPdf = path(QStringLiteral("journal.pdf"));
-        tablegen::createEmptyTables(m_dir->path().toStdString(), true);
-        tablegen::fillBankCodes(
-            path(QStringLiteral("BLZ.ADT")).toStdString(),
-            {{"10000000", "BBk Berlin", "10591", "Berlin", "09", "1", "MARKDEF1100"},
-             {"37040044", "Commerzbank Köln", "50447", "Köln", "13", "1", "COBADEFFXXX"}});
-        for (const char* name : {filecreation::kNoteTemplate, filecreation::kJournalTemplate,
-                                 filecreation::CreateFileWorkflow::kSepaSchema})
-            QVERIFY(QFile::copy(QStringLiteral(TARVION_DATA_SOURCE "/") + QLatin1String(name),
-                                path(QLatin1String(name))));
-        m_data = std::make_unique<store::PaymentStore>();
-        m_data->pointAt(dataDirectory());
-        m_data->openAll();
-        store::Cursor& a = m_data->Auftrag_tt;
-        a.append();
-        a.field("Name").setString("Müller & Söhne Großhandel GmbH");
-        a.field("KontoNr").setFloat(532013000);
-        a.field("BLZ").setFloat(37040044);
-        a.post();
-        store::Cursor& s = m_data->Stamm_tt;
-        s.edit();
-        s.field("Erstelldatum").setString("2026-12-11");
-        s.field("Ausfuehrungstermin").setString("2026-12-14");
-        s.post();
-        m_writer = std::make_unique<dtazv::TVekDTAZV>();
-        m_writer->setClock([] { return dtazv::encodeDateTime({2026, 12, 11, 10, 30, 5, 0}); });
-        m_workflow = std::make_unique<filecreation::CreateFileWorkflow>(
-            *m_data, *m_writer, dataDirectory(), filecreation::CreateFileWorkflow::FileKind::Sepa);
+        setUpWorkflow(Kind::Sepa);
+        setOrderer({{"Name", "Müller & Söhne Großhandel GmbH"}});
     }
 
-    void cleanup()
-    {
-        m_workflow.reset();
-        m_writer.reset();
-        m_data.reset();
-        m_dir.reset();
-    }
+    void cleanup() { tearDownWorkflow(); }
 
     void everyElementTheListFeeds()
     {
-        addTransfer("Zander", 200.5,
+        addTransfer("Zander", 200.5, false,
                     {{"Name2", "Ærø Værft"},
                      {"Strasse", "Hauptstraße 1"},
                      {"OrtLand", "50667 Köln"},
@@ -203,7 +115,7 @@ private slots:
                      {"Verwendungszweck2", "Kunde: Café Łódź #12, Lager Süd"},
                      {"Verwendungszweck3", "Überweisung für Lieferung 2026-0815"},
                      {"Verwendungszweck4", "Restbetrag aus Gutschrift Nummer 42"}});
-        addTransfer("Ørsted Nordic ApS", 1234.565,
+        addTransfer("Ørsted Nordic ApS", 1234.565, false,
                     {{"IBAN", "DK50 0040 0440 1162 43"},
                      {"BIC", "dabadkkk"},
                      {"OrtLand", "København DK"},
@@ -224,13 +136,13 @@ private slots:
         Elements header = parsed.header;
         const std::string messageId = header["GrpHdr/MsgId"];
         QVERIFY2(QString::fromStdString(messageId).contains(
-                     QRegularExpression(QStringLiteral("^TARVION-20261211103005-[0-9A-F]{8}$"))),
+                     QRegularExpression(QStringLiteral("^TARVION-20261211103000-[0-9A-F]{8}$"))),
                  messageId.c_str());
         header.erase("GrpHdr/MsgId");
         QCOMPARE(header["PmtInf/PmtInfId"].substr(0, 31), messageId);
         header.erase("PmtInf/PmtInfId");
         QCOMPARE(header, (Elements{
-                             {"GrpHdr/CreDtTm", "2026-12-11T10:30:05"},
+                             {"GrpHdr/CreDtTm", "2026-12-11T10:30:00"},
                              {"GrpHdr/NbOfTxs", "2"},
                              {"GrpHdr/CtrlSum", "1435.07"},
                              {"GrpHdr/InitgPty/Nm", "Müller & Söhne Großhandel GmbH"},
@@ -343,9 +255,10 @@ private slots:
 
     void transfersSepaCannotCarryAreLeftOutWithTheReason()
     {
-        addTransfer("Ankara", 100, {{"IBAN", "TR330006100519786457841326"}});
-        addTransfer("Falsch", 100, {{"IBAN", "DE00370400440532013000"}}); // marked for its IBAN
-        addTransfer("Wien", 50, {{"IBAN", "AT611904300234573201"}, {"BIC", "BKAUATWW"}});
+        addTransfer("Ankara", 100, false, {{"IBAN", "TR330006100519786457841326"}});
+        addTransfer("Falsch", 100, false,
+                    {{"IBAN", "DE00370400440532013000"}}); // marked for its IBAN
+        addTransfer("Wien", 50, false, {{"IBAN", "AT611904300234573201"}, {"BIC", "BKAUATWW"}});
         const auto outcome = create(QStringLiteral("sepa.xml"));
         QCOMPARE(outcome.status, Status::Created);
         QCOMPARE(outcome.count, 1);
