@@ -69,8 +69,26 @@ struct THauptForm::Localisation
 
 THauptForm::THauptForm() : THauptForm(Options{}) {}
 
+namespace {
+
+QString asFolder(QString path)
+{
+    if (!path.endsWith(QDir::separator()) && !path.endsWith(QLatin1Char('/')))
+        path += QDir::separator();
+    return path;
+}
+
+} // namespace
+
 THauptForm::THauptForm(const Options& options, QWidget* parent) : QMainWindow(parent)
 {
+    m_dataDirectory =
+        asFolder(options.dataDirectory.isEmpty() ? QCoreApplication::applicationDirPath()
+                                                 : options.dataDirectory);
+    m_deliveredDirectory = options.deliveredDirectory.isEmpty()
+                               ? m_dataDirectory
+                               : asFolder(options.deliveredDirectory);
+    m_languageSource.setFileName((m_dataDirectory + QStringLiteral("English")).toStdString());
     setObjectName(QStringLiteral("HauptForm"));
     setWindowTitle(QStringLiteral("Tarvion - Europaüberweisungen schnell und einfach"));
     setGeometry(266, 112, 950, 601);
@@ -256,13 +274,10 @@ void THauptForm::runStartUp(const Options& options)
     TransferGrid& grid = *m_transfers->grid;
     grid.view().sortByColumn(grid.model().columnOfField(QStringLiteral("Name")),
                              Qt::AscendingOrder);
-    grid.setLayoutFile(options.gridLayoutFile);
+    grid.setLayoutFile(options.gridLayoutFile.isEmpty()
+                           ? m_dataDirectory + QStringLiteral("GridTarvion.ini")
+                           : options.gridLayoutFile);
     grid.restoreLayout();
-
-    m_dataDirectory = options.dataDirectory.isEmpty() ? QCoreApplication::applicationDirPath()
-                                                      : options.dataDirectory;
-    if (!m_dataDirectory.endsWith(QDir::separator()) && !m_dataDirectory.endsWith(QLatin1Char('/')))
-        m_dataDirectory += QDir::separator();
 
     m_orderer->setIniPath(iniPath());
     checking::installExecutionDateRule(m_data, [this](const std::string& warning) {
@@ -452,10 +467,14 @@ void THauptForm::sepaCommand()
 {
     m_orderer->takeIban(); // a menu command leaves the field without ending its edit
     createDialogs();
-    if (!m_createSepa)
+    if (!m_createSepa) {
         m_createSepa = std::make_unique<filecreation::CreateFileWorkflow>(
             m_data, m_writer, m_dataDirectory.toStdString(),
             filecreation::CreateFileWorkflow::FileKind::Sepa);
+        m_createSepa->setSchemaPath(
+            (m_deliveredDirectory + QLatin1String(filecreation::CreateFileWorkflow::kSepaSchema))
+                .toStdString());
+    }
     WindowCreateFileUi ui(this, *m_pruefForm);
     m_lastCreation = m_createSepa->run(ui, language::isEnglish());
     m_lastCheck = m_lastCreation.check;
@@ -558,7 +577,7 @@ void THauptForm::showSettings()
 
 void THauptForm::openHomePage()
 {
-    const QString page = m_dataDirectory + QStringLiteral("Tarvion.html");
+    const QString page = m_deliveredDirectory + QStringLiteral("Tarvion.html");
     if (!QFileInfo::exists(page) || !desktop::open(QUrl::fromLocalFile(page)))
         Dialogs::information(this, QStringLiteral("Die Startseite %1 kann nicht angezeigt werden.")
                                        .arg(QDir::toNativeSeparators(page)));
@@ -566,7 +585,7 @@ void THauptForm::openHomePage()
 
 void THauptForm::openManual()
 {
-    const QString manual = m_dataDirectory + QStringLiteral("Tarvion.PDF");
+    const QString manual = m_deliveredDirectory + QStringLiteral("Tarvion.PDF");
     if (!QFileInfo::exists(manual) || !desktop::open(QUrl::fromLocalFile(manual)))
         Dialogs::plain(
             this,

@@ -43,8 +43,9 @@ class THauptForm : public QMainWindow
 public:
     struct Options
     {
-        QString dataDirectory;                                      // empty: the program's folder
-        QString gridLayoutFile = QStringLiteral("GridTarvion.ini"); // against the working folder
+        QString dataDirectory;      // empty: the program's folder
+        QString deliveredDirectory; // schema, manual, home page; empty: the data directory
+        QString gridLayoutFile;     // empty: GridTarvion.ini in the data directory
     };
 
     THauptForm();
@@ -147,6 +148,7 @@ private:
     std::unique_ptr<filecreation::CreateFileWorkflow> m_createSepa;
     filecreation::CreateFileWorkflow::Outcome m_lastCreation;
     QString m_dataDirectory;
+    QString m_deliveredDirectory;
     QHash<QString, QAction*> m_actions;
     QLabel* m_banner = nullptr;
     OrdererGroup* m_orderer = nullptr;

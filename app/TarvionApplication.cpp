@@ -8,6 +8,8 @@ namespace app {
 TarvionApplication::TarvionApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("Tarvion"));
+    // The desktop entry installed with the program: its name and icon.
+    setDesktopFileName(QStringLiteral("org.tarvion.Tarvion"));
     filecreation::applyDisplayLocale();
 }
 

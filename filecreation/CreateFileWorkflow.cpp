@@ -121,7 +121,8 @@ void writeBundesbankData(const std::string& path, const std::string& reportData)
 
 CreateFileWorkflow::CreateFileWorkflow(store::PaymentStore& data, dtazv::TVekDTAZV& writer,
                                        std::string dataDirectory, FileKind kind)
-    : m_data(data), m_writer(writer), m_dataDirectory(std::move(dataDirectory)), m_kind(kind)
+    : m_data(data), m_writer(writer), m_dataDirectory(std::move(dataDirectory)), m_kind(kind),
+      m_schemaPath(m_dataDirectory + kSepaSchema)
 {}
 
 CreateFileWorkflow::Outcome CreateFileWorkflow::run(CreateFileUi& ui, bool english)
@@ -349,7 +350,7 @@ void CreateFileWorkflow::writeSepaFile(Outcome& outcome, const std::string& priv
     // The writer's time, its validation included, without the reading of
     // the rows: comparable with the DTAZV writer's.
     auto writing = Clock::now();
-    sepa::SepaWriter writer(m_dataDirectory + kSepaSchema);
+    sepa::SepaWriter writer(m_schemaPath);
     const bool begun = writer.begin(privateFile, header, count, sumCents);
     outcome.writerSeconds += secondsSince(writing);
     if (!begun)

@@ -79,12 +79,15 @@ public:
         double endSeconds = 0;     // of it, in closing the file (a SEPA file's validation)
     };
 
-    // The SEPA file is validated against the schema in `dataDirectory`
-    // (kSepaSchema) and takes the ordering party's IBAN from `iniPath`.
+    // The SEPA file takes the ordering party's IBAN from VIZUZAR.INI in
+    // `dataDirectory` and is validated against kSepaSchema there, unless
+    // setSchemaPath names another.
     CreateFileWorkflow(store::PaymentStore& data, dtazv::TVekDTAZV& writer,
                        std::string dataDirectory, FileKind kind = FileKind::Dtazv);
 
     static constexpr const char* kSepaSchema = "pain.001.001.09_GBIC_5.xsd";
+    // The schema the program delivers, where it lies apart from the data.
+    void setSchemaPath(std::string path) { m_schemaPath = std::move(path); }
 
     Outcome run(CreateFileUi& ui, bool english);
 
@@ -104,6 +107,7 @@ private:
     dtazv::TVekDTAZV& m_writer;
     std::string m_dataDirectory;
     FileKind m_kind;
+    std::string m_schemaPath;
     std::string m_lastChosen;
 };
 

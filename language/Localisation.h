@@ -92,13 +92,16 @@ private:
 };
 
 // The one language source of the program: the language list holds one
-// entry, "English" with the file "English" (relative to the working folder,
-// no extension added); index -1 is the original language.
+// entry, "English" with the file "English" (the program gives its path in
+// the data folder; no extension added); index -1 is the original language.
 class LanguageSource
 {
 public:
     explicit LanguageSource(std::string fileName = "English");
     ~LanguageSource();
+
+    // Read the next time English becomes active.
+    void setFileName(std::string fileName) { m_fileName = std::move(fileName); }
 
     int activeLanguage() const { return m_active; }
     // Switches every bound window. `recordOriginals` false is the activation

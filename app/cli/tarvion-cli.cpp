@@ -11,6 +11,7 @@
 #include "filecreation/DisplayLocale.h"
 #include "filecreation/Reports.h"
 #include "language/CurrentLanguage.h"
+#include "store/DataFolder.h"
 #include "store/PaymentStore.h"
 #include "store/Value.h"
 
@@ -58,7 +59,9 @@ const char* usage()
            "                   leaves the transfers unchanged (exit code 1)\n"
            "\n"
            "Options:\n"
-           "  --data DIR       the data directory (default: the folder of this tool)\n"
+           "  --data DIR       the data directory (default: the folder of this tool when\n"
+           "                   it holds the tables and may be written, else the user's\n"
+           "                   data folder, $XDG_DATA_HOME/Tarvion, as the program uses)\n"
            "  --party N        the ordering party whose Zaehler is N (default: the first)\n"
            "  --created DATE   creation date YYYY-MM-DD (default: today)\n"
            "  --execute DATE   execution date YYYY-MM-DD (default: today)\n"
@@ -229,17 +232,22 @@ std::string today()
     return buffer;
 }
 
-std::string dataDirectory(const Options& options, const char* argv0)
+// The folder given with --data, else the one the program itself would
+// choose: its own folder when that holds the tables and may be written,
+// else the user's data folder, filled with the delivered data when new.
+store::DataFolder dataFolder(const Options& options)
 {
-    std::filesystem::path dir = options.data.empty()
-                                    ? std::filesystem::canonical("/proc/self/exe").parent_path()
-                                    : std::filesystem::path(options.data);
-    if (options.data.empty() && argv0 == nullptr)
-        dir = std::filesystem::current_path();
-    std::string text = dir.string();
-    if (text.empty() || text.back() != '/')
-        text += '/';
-    return text;
+    store::DataFolder folder =
+        store::chooseDataFolder(std::filesystem::canonical("/proc/self/exe").parent_path());
+    if (options.data.empty()) {
+        if (!folder.error.empty())
+            throw std::runtime_error(folder.error);
+        return folder;
+    }
+    folder.path = options.data;
+    if (folder.path.back() != '/')
+        folder.path += '/';
+    return folder;
 }
 
 // As at the program's start: today's dates (or the given ones) in the
@@ -350,16 +358,17 @@ private:
     filecreation::PdfOutput m_journal;
 };
 
-int create(store::PaymentStore& data, const Options& options, const std::string& dir)
+int create(store::PaymentStore& data, const Options& options, const store::DataFolder& folder)
 {
     const bool sepa = options.command == "sepa";
     if (options.out.empty())
         throw std::runtime_error(options.command + " needs --out FILE");
     dtazv::TVekDTAZV writer;
     filecreation::CreateFileWorkflow workflow(
-        data, writer, dir,
+        data, writer, folder.path,
         sepa ? filecreation::CreateFileWorkflow::FileKind::Sepa
              : filecreation::CreateFileWorkflow::FileKind::Dtazv);
+    workflow.setSchemaPath(folder.delivered + filecreation::CreateFileWorkflow::kSepaSchema);
     CommandLineUi ui(options);
     const auto outcome = workflow.run(ui, language::isEnglish());
     switch (outcome.status) {
@@ -405,7 +414,8 @@ int main(int argc, char* argv[])
         QGuiApplication application(argc, argv);
         filecreation::applyDisplayLocale();
 
-        const std::string dir = dataDirectory(options, argv[0]);
+        const store::DataFolder folder = dataFolder(options);
+        const std::string& dir = folder.path;
         store::PaymentStore data;
         checking::installExecutionDateRule(
             data, [](const std::string& warning) { std::printf("%s\n", warning.c_str()); });
@@ -418,7 +428,7 @@ int main(int argc, char* argv[])
             return cli::runExport(data, exportOptions, dir, language::isGermanForExchange());
         prepareSettings(data, options);
         chooseParty(data, options.party);
-        return options.command == "check" ? check(data) : create(data, options, dir);
+        return options.command == "check" ? check(data) : create(data, options, folder);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "tarvion-cli: %s\n", e.what());
         return 1;
