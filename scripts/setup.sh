@@ -12,6 +12,7 @@ packages=(
     libfreexl-dev libzip-dev libxml2-dev
     libxlsxwriter-dev libgsf-1-dev libshp-dev libreadstat-dev
     pxlib-dev mdbtools-dev libwps-dev librevenge-dev libqt6sql6-odbc unixodbc libsqliteodbc
+    file dpkg-dev desktop-file-utils appstream
 )
 
 missing=()
