@@ -50,6 +50,7 @@ public:
         app::THauptForm::Options options;
         options.dataDirectory = m_dir.path() + QLatin1Char('/');
         options.gridLayoutFile = path(QStringLiteral("GridTarvion.ini"));
+        options.deliveredDirectory = delivered;
         window = std::make_unique<app::THauptForm>(options);
         window->createDialogs();
         return *window;
@@ -76,6 +77,7 @@ public:
 
     std::unique_ptr<app::THauptForm> window;
     QStringList messages;
+    QString delivered; // the program's delivered files; empty: the data directory
 
 private:
     QTemporaryDir m_dir;

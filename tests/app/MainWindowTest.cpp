@@ -970,6 +970,30 @@ private slots:
         QCOMPARE(f.messages.size(), 2);
     }
 
+    void manualAndHomePageOpenFromTheDeliveredFolder()
+    {
+        AppFixture f;
+        QTemporaryDir installed;
+        f.delivered = installed.path();
+        for (const char* name : {"Tarvion.PDF", "Tarvion.html"}) {
+            QFile file(installed.filePath(QLatin1String(name)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        app::THauptForm& w = f.start();
+        std::vector<QUrl> opened;
+        app::THauptForm::setDesktopOpener([&](const QUrl& url) {
+            opened.push_back(url);
+            return true;
+        });
+        w.action(QStringLiteral("dxBarButton5"))->trigger();
+        w.action(QStringLiteral("dxBarButton4"))->trigger();
+        QCOMPARE(f.messages, QStringList());
+        QCOMPARE(opened,
+                 (std::vector<QUrl>{
+                     QUrl::fromLocalFile(installed.filePath(QStringLiteral("Tarvion.PDF"))),
+                     QUrl::fromLocalFile(installed.filePath(QStringLiteral("Tarvion.html")))}));
+    }
+
     void missingTableIsReportedAndTheWindowStillOpens()
     {
         AppFixture f;
