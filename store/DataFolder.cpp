@@ -74,13 +74,19 @@ fs::path userDataFolder()
     return fs::path(home) / ".local" / "share" / "Tarvion";
 }
 
+std::string deliveredFolder(const fs::path& programFolder)
+{
+    std::error_code ignored;
+    const fs::path installed = programFolder.parent_path() / "share" / "tarvion";
+    return withSlash(fs::is_directory(installed, ignored) ? installed : programFolder);
+}
+
 DataFolder chooseDataFolder(const fs::path& programFolder)
 {
     DataFolder folder;
     std::error_code ignored;
-    const fs::path installed = programFolder.parent_path() / "share" / "tarvion";
-    const fs::path delivered = fs::is_directory(installed, ignored) ? installed : programFolder;
-    folder.delivered = withSlash(delivered);
+    folder.delivered = deliveredFolder(programFolder);
+    const fs::path delivered = folder.delivered;
     if (holdsTables(programFolder) && access(programFolder.c_str(), W_OK) == 0) {
         folder.path = withSlash(programFolder);
         return folder;

@@ -28,6 +28,10 @@ const std::vector<std::string>& userDataFiles();
 // The user's folder is made and filled only when it is chosen.
 DataFolder chooseDataFolder(const std::filesystem::path& programFolder);
 
+// Where the program's delivered data lie: ../share/tarvion beside
+// `programFolder` when installed, else `programFolder` itself; ends in '/'.
+std::string deliveredFolder(const std::filesystem::path& programFolder);
+
 // $XDG_DATA_HOME/Tarvion, or ~/.local/share/Tarvion when that is unset or
 // not absolute (the XDG base directory rule).
 std::filesystem::path userDataFolder();

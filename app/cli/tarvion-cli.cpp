@@ -237,13 +237,16 @@ std::string today()
 // else the user's data folder, filled with the delivered data when new.
 store::DataFolder dataFolder(const Options& options)
 {
-    store::DataFolder folder =
-        store::chooseDataFolder(std::filesystem::canonical("/proc/self/exe").parent_path());
+    const std::filesystem::path program =
+        std::filesystem::canonical("/proc/self/exe").parent_path();
     if (options.data.empty()) {
+        store::DataFolder folder = store::chooseDataFolder(program);
         if (!folder.error.empty())
             throw std::runtime_error(folder.error);
         return folder;
     }
+    store::DataFolder folder;
+    folder.delivered = store::deliveredFolder(program);
     folder.path = options.data;
     if (folder.path.back() != '/')
         folder.path += '/';

@@ -30,6 +30,12 @@ mkdir -p "$HOME" "$tmp/work"
 cd "$tmp/work"
 data="$HOME/.local/share/Tarvion"
 
+# --data names a folder of one's own and leaves the user's folder alone.
+cp -r "$share/tarvion" "$tmp/own"
+"$bin/tarvion-cli" export --out "$tmp/none.txt" --data "$tmp/own" >/dev/null 2>&1 ||
+    fail "tarvion-cli export --data failed"
+[ ! -e "$data" ] || fail "tarvion-cli --data made the user's data folder"
+
 # The first start makes the user's data folder and fills it.
 first=$("$bin/tarvion" --check-start 2>/dev/null) || fail "the first start reported:"$'\n'"$first"
 expect "data folder: $data/" "$first"
