@@ -58,7 +58,7 @@ expect "copied: nothing" "$second"
 expect "language: English" "$second"
 expect "title: Tarvion - EU Banktransfer quick and easy !" "$second"
 expect "transfers: 1" "$second"
-[ ! -e "$tmp/work/GridTarvion.ini" ] || fail "a file was written into the working folder"
+[ ! -e GridTarvion.ini ] || fail "a file was written into the working folder"
 
 # XDG_DATA_HOME moves the folder.
 third=$(XDG_DATA_HOME="$tmp/xdg" "$bin/tarvion" --check-start 2>/dev/null) || fail "$third"
