@@ -1,6 +1,7 @@
 #include "exchange/OdsReader.h"
 
 #include "exchange/ExchangeTexts.h"
+#include "exchange/OdfContent.h"
 #include "exchange/SheetRowStream.h"
 #include "exchange/TextFileKind.h"
 #include "exchange/ZipXmlStream.h"
@@ -14,11 +15,12 @@ namespace exchange {
 namespace {
 
 using Token = QXmlStreamReader::TokenType;
-
-const QLatin1String kOffice("urn:oasis:names:tc:opendocument:xmlns:office:1.0");
-const QLatin1String kTable("urn:oasis:names:tc:opendocument:xmlns:table:1.0");
-const QLatin1String kText("urn:oasis:names:tc:opendocument:xmlns:text:1.0");
-const QLatin1String kDrawing("urn:oasis:names:tc:opendocument:xmlns:drawing:1.0");
+using odf::attribute;
+using odf::countOf;
+using odf::is;
+using odf::kOffice;
+using odf::kTable;
+using odf::kText;
 
 constexpr char kMimeType[] = "application/vnd.oasis.opendocument.spreadsheet";
 
@@ -26,26 +28,6 @@ constexpr char kMimeType[] = "application/vnd.oasis.opendocument.spreadsheet";
 // repeat beyond it must not run on for ever.
 constexpr int64_t kMaxColumns = 16384;
 constexpr int64_t kMaxRows = int64_t{1} << 24;
-// A cell's text in LibreOffice and Excel ends at 32,767 characters.
-constexpr qsizetype kMaxSpaces = 32767;
-
-bool is(const ZipXmlStream& xml, QLatin1String space, const char* name)
-{
-    return xml.xml().name() == QLatin1String(name) && xml.xml().namespaceUri() == space;
-}
-
-QStringView attribute(const ZipXmlStream& xml, QLatin1String space, const char* name)
-{
-    return xml.xml().attributes().value(space, QLatin1String(name));
-}
-
-// A repeat count: at least 1, at most `limit`.
-int64_t repeatOf(QStringView value, int64_t limit)
-{
-    bool ok = false;
-    const qlonglong count = value.toLongLong(&ok);
-    return !ok || count < 1 ? 1 : std::min<int64_t>(count, limit);
-}
 
 std::string notASpreadsheet(const std::string& path)
 {
@@ -70,27 +52,10 @@ public:
             error = notASpreadsheet(path);
             return false;
         }
-        std::string manifest;
-        if (zip.readWhole("META-INF/manifest.xml", manifest, 1 << 20) &&
-            manifest.find("encryption-data") != std::string::npos) {
-            error = choose("Die Datei %1 ist mit einem Kennwort geschützt. Speichern Sie sie "
-                           "bitte ohne Kennwort.",
-                           "The file %1 is protected by a password. Please save it without one.",
-                           {inQuotes(path)});
+        if (odf::passwordProtected(zip, path, error))
             return false;
-        }
-        std::unique_ptr<ZipArchive::Entry> entry = zip.openEntry("content.xml");
-        if (!entry) {
-            error = zip.contains("content.xml")
-                        ? choose("Die Datei %1 ist beschädigt: Ihr Inhalt lässt sich nicht "
-                                 "entpacken.",
-                                 "The file %1 is damaged: its content cannot be unpacked.",
-                                 {inQuotes(path)})
-                        : notASpreadsheet(path);
-            return false;
-        }
-        content = std::make_unique<ZipXmlStream>(std::move(entry));
-        return true;
+        content = odf::openPart(zip, "content.xml", path, notASpreadsheet(path), error);
+        return content != nullptr;
     }
 
     // Reads up to the start of the table at `wanted` (all through with -1),
@@ -161,9 +126,11 @@ protected:
                 continue;
             if (is(m_xml, kTable, "table-row")) {
                 const int64_t repeat =
-                    repeatOf(attribute(m_xml, kTable, "number-rows-repeated"), kMaxRows);
-                if (!readRow(cells))
-                    return false;
+                    countOf(attribute(m_xml, kTable, "number-rows-repeated"), kMaxRows);
+                const odf::RowRead read = odf::readRow(
+                    m_xml, cells, kMaxColumns, [this](Cell& cell) { return readCell(cell); });
+                if (read != odf::RowRead::Done)
+                    return read == odf::RowRead::TooWide ? damaged(m_row + 1) : failed();
                 if (cells.empty()) {
                     // LibreOffice ends a sheet with empty rows repeated to its
                     // last row: counted, never built.
@@ -202,129 +169,30 @@ private:
                            {subject(), std::to_string(row)}));
     }
 
-    // The cells of the row just started; none when all are empty. Empty
-    // cells are only counted, so a row that ends in thousands of them
-    // costs nothing.
-    bool readRow(std::vector<Cell>& cells)
-    {
-        cells.clear();
-        int64_t column = 0;
-        const int level = m_xml.depth();
-        while (m_xml.depth() >= level) {
-            const Token token = m_xml.next();
-            if (token == Token::Invalid || token == Token::EndDocument)
-                return failed();
-            if (token != Token::StartElement)
-                continue;
-            const bool covered = is(m_xml, kTable, "covered-table-cell");
-            if (!covered && !is(m_xml, kTable, "table-cell")) {
-                if (!m_xml.skipElement())
-                    return failed();
-                continue;
-            }
-            const int64_t repeat =
-                repeatOf(attribute(m_xml, kTable, "number-columns-repeated"), kMaxColumns);
-            Cell cell;
-            if (!readCell(cell))
-                return false;
-            // A merged area shows the value of its first cell only.
-            if (cell.kind != Cell::Kind::Empty && !covered) {
-                if (column + repeat > kMaxColumns)
-                    return damaged(m_row + 1);
-                cells.resize(static_cast<std::size_t>(column));
-                cells.insert(cells.end(), static_cast<std::size_t>(repeat), cell);
-            }
-            column = std::min(column + repeat, kMaxColumns + 1);
-        }
-        return true;
-    }
-
+    // The cell just started; false on a failure of the XML.
     bool readCell(Cell& cell)
     {
-        const QString type = attribute(m_xml, kOffice, "value-type").toString();
-        const QString value = attribute(m_xml, kOffice, "value").toString();
-        const QString date = attribute(m_xml, kOffice, "date-value").toString();
-        const QString flag = attribute(m_xml, kOffice, "boolean-value").toString();
+        const QXmlStreamAttributes attributes = m_xml.xml().attributes();
         m_text.clear();
         bool firstParagraph = true;
         const int level = m_xml.depth();
         while (m_xml.depth() >= level) {
             const Token token = m_xml.next();
             if (token == Token::Invalid || token == Token::EndDocument)
-                return failed();
+                return false;
             if (token != Token::StartElement)
                 continue;
             if (is(m_xml, kText, "p") || is(m_xml, kText, "h")) {
                 if (!firstParagraph)
                     m_text += u'\n';
                 firstParagraph = false;
-                if (!readParagraph())
-                    return failed();
+                if (!odf::readParagraph(m_xml, m_text))
+                    return false;
             } else if (!m_xml.skipElement()) { // notes, pictures, a table inside the cell
-                return failed();
-            }
-        }
-        bool ok = false;
-        dtazv::DateTime when = 0;
-        if (type == QLatin1String("float") || type == QLatin1String("percentage") ||
-            type == QLatin1String("currency")) {
-            const double number = value.toDouble(&ok);
-            cell = ok ? Cell::fromNumber(number) : Cell::fromText(m_text.toStdString());
-        } else if (type == QLatin1String("date")) {
-            cell = parseIsoDateTime(date, when) ? Cell::fromDate(when)
-                                                : Cell::fromText(m_text.toStdString());
-        } else if (type == QLatin1String("boolean") && !flag.isEmpty()) {
-            cell = Cell::fromNumber(flag == QLatin1String("true") || flag == QLatin1String("1"));
-        } else {
-            cell = Cell::fromText(m_text.toStdString());
-        }
-        return true;
-    }
-
-    // The text of the paragraph just started onto m_text. White space in the
-    // XML collapses to one blank and falls away at the paragraph's ends;
-    // blanks, tabs and line breaks that count are elements of their own.
-    bool readParagraph()
-    {
-        bool content = false;
-        bool blank = false;
-        const auto add = [&](QStringView piece) {
-            if (blank && content)
-                m_text += u' ';
-            blank = false;
-            content = true;
-            m_text += piece;
-        };
-        const int level = m_xml.depth();
-        while (m_xml.depth() >= level) {
-            const Token token = m_xml.next();
-            if (token == Token::Invalid || token == Token::EndDocument)
                 return false;
-            if (token == Token::Characters) {
-                for (const QChar c : m_xml.xml().text()) {
-                    if (c == u' ' || c == u'\t' || c == u'\n' || c == u'\r')
-                        blank = true;
-                    else
-                        add(QStringView(&c, 1));
-                }
-            } else if (token == Token::StartElement) {
-                if (is(m_xml, kText, "s")) {
-                    add(QString(
-                        static_cast<qsizetype>(repeatOf(attribute(m_xml, kText, "c"), kMaxSpaces)),
-                        u' '));
-                } else if (is(m_xml, kText, "tab")) {
-                    add(u"\t");
-                } else if (is(m_xml, kText, "line-break")) {
-                    add(u"\n");
-                } else if (is(m_xml, kText, "note") || is(m_xml, kText, "ruby-text") ||
-                           is(m_xml, kOffice, "annotation") ||
-                           m_xml.xml().namespaceUri() == kDrawing) {
-                    // Not part of the paragraph's text.
-                    if (!m_xml.skipElement())
-                        return false;
-                }
             }
         }
+        cell = odf::cellValue(attributes, m_text.toStdString());
         return true;
     }
 
@@ -374,26 +242,15 @@ bool OdsReader::recognises(const std::string& path) const
 
 bool OdsReader::tables(const std::string& path, std::vector<std::string>& names)
 {
-    Spreadsheet book;
-    if (!book.open(path, m_lastError))
-        return false;
-    std::vector<std::string> found;
-    m_lastError.clear();
-    book.seekTable(-1, found, m_lastError);
-    if (!m_lastError.empty())
-        return false;
-    names = std::move(found);
-    return true;
+    return odf::listTables<Spreadsheet>(path, names, m_lastError);
 }
 
 std::unique_ptr<RowStream> OdsReader::open(const std::string& path, int tableIndex)
 {
-    auto book = std::make_unique<Spreadsheet>();
-    if (!book->open(path, m_lastError))
-        return nullptr;
     std::vector<std::string> names;
-    m_lastError.clear();
-    if (!book->seekTable(tableIndex, names, m_lastError)) {
+    std::unique_ptr<Spreadsheet> book =
+        odf::openTable<Spreadsheet>(path, tableIndex, names, m_lastError);
+    if (!book) {
         if (m_lastError.empty())
             m_lastError = choose(
                 "Das Tabellendokument %1 hat kein Blatt %2, nur %3.",

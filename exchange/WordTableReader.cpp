@@ -1,6 +1,7 @@
 #include "exchange/WordTableReader.h"
 
 #include "exchange/ExchangeTexts.h"
+#include "exchange/OdfContent.h"
 #include "exchange/SheetRowStream.h"
 #include "exchange/TextFileKind.h"
 #include "exchange/ZipXmlStream.h"
@@ -13,15 +14,18 @@ namespace exchange {
 namespace {
 
 using Token = QXmlStreamReader::TokenType;
+using odf::attribute;
+using odf::countOf;
+using odf::is;
+using odf::kDrawing;
+using odf::kOffice;
+using odf::kTable;
+using odf::kText;
 
 // WordprocessingML in its transitional and its strict form.
 const QLatin1String kWord("http://schemas.openxmlformats.org/wordprocessingml/2006/main");
 const QLatin1String kStrictWord("http://purl.oclc.org/ooxml/wordprocessingml/main");
 const QLatin1String kCompatibility("http://schemas.openxmlformats.org/markup-compatibility/2006");
-const QLatin1String kOffice("urn:oasis:names:tc:opendocument:xmlns:office:1.0");
-const QLatin1String kTable("urn:oasis:names:tc:opendocument:xmlns:table:1.0");
-const QLatin1String kText("urn:oasis:names:tc:opendocument:xmlns:text:1.0");
-const QLatin1String kDrawing("urn:oasis:names:tc:opendocument:xmlns:drawing:1.0");
 
 constexpr char kTextMimeType[] = "application/vnd.oasis.opendocument.text";
 
@@ -29,33 +33,16 @@ constexpr char kTextMimeType[] = "application/vnd.oasis.opendocument.text";
 constexpr int64_t kMaxColumns = 16384;
 constexpr int64_t kMaxRows = int64_t{1} << 24;
 
-bool is(const ZipXmlStream& xml, QLatin1String space, const char* name)
-{
-    return xml.xml().name() == QLatin1String(name) && xml.xml().namespaceUri() == space;
-}
-
 bool isWord(const ZipXmlStream& xml, const char* name)
 {
     return xml.xml().name() == QLatin1String(name) &&
            (xml.xml().namespaceUri() == kWord || xml.xml().namespaceUri() == kStrictWord);
 }
 
-QStringView attribute(const ZipXmlStream& xml, QLatin1String space, const char* name)
-{
-    return xml.xml().attributes().value(space, QLatin1String(name));
-}
-
 // A Word element's w:val, in the namespace of the element.
 QStringView wordValue(const ZipXmlStream& xml)
 {
     return xml.xml().attributes().value(xml.xml().namespaceUri().toString(), QLatin1String("val"));
-}
-
-int64_t countOf(QStringView value, int64_t limit)
-{
-    bool ok = false;
-    const qlonglong count = value.toLongLong(&ok);
-    return !ok || count < 1 ? 1 : std::min<int64_t>(count, limit);
 }
 
 std::string notADocument(const std::string& path)
@@ -159,48 +146,13 @@ bool forEachChild(ZipXmlStream& xml, Child&& child)
     return true;
 }
 
-// The paragraph of an OpenDocument text just started onto `text`. White
-// space in the XML collapses to one blank and falls away at the paragraph's
-// ends; blanks, tabs and line breaks that count are elements of their own.
+// The paragraph of an OpenDocument text just started, as the next
+// paragraph of `text`.
 bool readOdfParagraph(ZipXmlStream& xml, Text& text)
 {
     QString paragraph;
-    bool content = false;
-    bool blank = false;
-    const auto add = [&](QStringView piece) {
-        if (blank && content)
-            paragraph += u' ';
-        blank = false;
-        content = true;
-        paragraph += piece;
-    };
-    const int level = xml.depth();
-    while (xml.depth() >= level) {
-        const Token token = xml.next();
-        if (token == Token::Invalid || token == Token::EndDocument)
-            return false;
-        if (token == Token::Characters) {
-            for (const QChar c : xml.xml().text()) {
-                if (c == u' ' || c == u'\t' || c == u'\n' || c == u'\r')
-                    blank = true;
-                else
-                    add(QStringView(&c, 1));
-            }
-        } else if (token == Token::StartElement) {
-            if (is(xml, kText, "s")) {
-                add(QString(static_cast<qsizetype>(countOf(attribute(xml, kText, "c"), 32767)),
-                            u' '));
-            } else if (is(xml, kText, "tab")) {
-                add(u"\t");
-            } else if (is(xml, kText, "line-break")) {
-                add(u"\n");
-            } else if (is(xml, kText, "note") || is(xml, kText, "ruby-text") ||
-                       is(xml, kOffice, "annotation") || xml.xml().namespaceUri() == kDrawing) {
-                if (!xml.skipElement())
-                    return false;
-            }
-        }
-    }
+    if (!odf::readParagraph(xml, paragraph))
+        return false;
     text.paragraph();
     text.add(paragraph);
     return true;
@@ -238,34 +190,16 @@ public:
                 error = notADocument(path);
                 return false;
             }
-            std::string manifest;
-            if (zip.readWhole("META-INF/manifest.xml", manifest, 1 << 20) &&
-                manifest.find("encryption-data") != std::string::npos) {
-                error = choose("Die Datei %1 ist mit einem Kennwort geschützt. Speichern Sie sie "
-                               "bitte ohne Kennwort.",
-                               "The file %1 is protected by a password. Please save it without "
-                               "one.",
-                               {inQuotes(path)});
+            if (odf::passwordProtected(zip, path, error))
                 return false;
-            }
             odt = true;
             part = "content.xml";
         } else {
             part = mainPart();
             readHeadingStyles(part.substr(0, part.rfind('/') + 1) + "styles.xml");
         }
-        std::unique_ptr<ZipArchive::Entry> entry = zip.openEntry(part);
-        if (!entry) {
-            error = zip.contains(part)
-                        ? choose("Die Datei %1 ist beschädigt: Ihr Inhalt lässt sich nicht "
-                                 "entpacken.",
-                                 "The file %1 is damaged: its content cannot be unpacked.",
-                                 {inQuotes(path)})
-                        : notADocument(path);
-            return false;
-        }
-        content = std::make_unique<ZipXmlStream>(std::move(entry));
-        return true;
+        content = odf::openPart(zip, part, path, notADocument(path), error);
+        return content != nullptr;
     }
 
     // Reads up to the start of the table at `wanted` (all through with -1),
@@ -442,8 +376,10 @@ protected:
             if (m_document->odt && is(m_xml, kTable, "table-row")) {
                 const int64_t repeat =
                     countOf(attribute(m_xml, kTable, "number-rows-repeated"), kMaxRows);
-                if (!readOdfRow(cells))
-                    return false;
+                const odf::RowRead read = odf::readRow(
+                    m_xml, cells, kMaxColumns, [this](Cell& cell) { return readOdfCell(cell); });
+                if (read != odf::RowRead::Done)
+                    return read == odf::RowRead::TooWide ? tooWide() : failed();
                 if (cells.empty()) {
                     m_row = std::min(m_row + repeat, kMaxRows);
                     continue;
@@ -526,49 +462,11 @@ private:
         return true;
     }
 
-    // A row of OpenDocument: covered cells (those a spanning cell hides)
-    // are empty.
-    bool readOdfRow(std::vector<Cell>& cells)
-    {
-        cells.clear();
-        int64_t column = 0;
-        const int level = m_xml.depth();
-        while (m_xml.depth() >= level) {
-            const Token token = m_xml.next();
-            if (token == Token::Invalid || token == Token::EndDocument)
-                return failed();
-            if (token != Token::StartElement)
-                continue;
-            const bool covered = is(m_xml, kTable, "covered-table-cell");
-            if (!covered && !is(m_xml, kTable, "table-cell")) {
-                if (!m_xml.skipElement())
-                    return failed();
-                continue;
-            }
-            const int64_t repeat =
-                countOf(attribute(m_xml, kTable, "number-columns-repeated"), kMaxColumns);
-            Cell cell;
-            if (!readOdfCell(cell))
-                return failed();
-            if (cell.kind != Cell::Kind::Empty && !covered) {
-                if (column + repeat > kMaxColumns)
-                    return tooWide();
-                cells.resize(static_cast<std::size_t>(column));
-                cells.insert(cells.end(), static_cast<std::size_t>(repeat), cell);
-            }
-            column = std::min(column + repeat, kMaxColumns + 1);
-        }
-        return true;
-    }
-
     // A cell with its value where it has one (a number, a date), else its
     // text; the text of a table inside it included.
     bool readOdfCell(Cell& cell)
     {
-        const QString type = attribute(m_xml, kOffice, "value-type").toString();
-        const QString value = attribute(m_xml, kOffice, "value").toString();
-        const QString date = attribute(m_xml, kOffice, "date-value").toString();
-        const QString flag = attribute(m_xml, kOffice, "boolean-value").toString();
+        const QXmlStreamAttributes attributes = m_xml.xml().attributes();
         Text text;
         const int level = m_xml.depth();
         while (m_xml.depth() >= level) {
@@ -586,20 +484,7 @@ private:
                 return false;
             }
         }
-        bool ok = false;
-        dtazv::DateTime when = 0;
-        if (type == QLatin1String("float") || type == QLatin1String("percentage") ||
-            type == QLatin1String("currency")) {
-            const double number = value.toDouble(&ok);
-            cell = ok ? Cell::fromNumber(number) : Cell::fromText(text.take());
-        } else if (type == QLatin1String("date")) {
-            cell =
-                parseIsoDateTime(date, when) ? Cell::fromDate(when) : Cell::fromText(text.take());
-        } else if (type == QLatin1String("boolean") && !flag.isEmpty()) {
-            cell = Cell::fromNumber(flag == QLatin1String("true") || flag == QLatin1String("1"));
-        } else {
-            cell = Cell::fromText(text.take());
-        }
+        cell = odf::cellValue(attributes, text.take());
         return true;
     }
 
@@ -634,26 +519,15 @@ bool WordTableReader::recognises(const std::string& path) const
 
 bool WordTableReader::tables(const std::string& path, std::vector<std::string>& names)
 {
-    Document document;
-    if (!document.open(path, m_lastError))
-        return false;
-    std::vector<std::string> found;
-    m_lastError.clear();
-    document.seekTable(-1, found, m_lastError);
-    if (!m_lastError.empty())
-        return false;
-    names = std::move(found);
-    return true;
+    return odf::listTables<Document>(path, names, m_lastError);
 }
 
 std::unique_ptr<RowStream> WordTableReader::open(const std::string& path, int tableIndex)
 {
-    auto document = std::make_unique<Document>();
-    if (!document->open(path, m_lastError))
-        return nullptr;
     std::vector<std::string> names;
-    m_lastError.clear();
-    if (!document->seekTable(tableIndex, names, m_lastError)) {
+    std::unique_ptr<Document> document =
+        odf::openTable<Document>(path, tableIndex, names, m_lastError);
+    if (!document) {
         if (m_lastError.empty())
             m_lastError = choose(
                 "Das Dokument %1 hat keine Tabelle %2, nur %3.",
