@@ -10,16 +10,12 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QVBoxLayout>
 
 namespace app {
 
@@ -34,50 +30,17 @@ QString label(ExportFormat format)
 
 } // namespace
 
-ExportRunPage::ExportRunPage(ExportWizard& wizard) : m_wizard(wizard)
+ExportRunPage::ExportRunPage(ExportWizard& wizard)
+    : WizardRunPage(tx("Als Exportspezifikation speichern", "Save as export specification"),
+                    tx("Export starten", "Start the export")),
+      m_wizard(wizard)
 {
-    setObjectName(QStringLiteral("RunPage"));
     setTitle(tx("Export", "Export"));
     setSubTitle(tx("Alle Zahlungen werden in der Reihenfolge der Liste geschrieben, markierte "
                    "wie unmarkierte.",
                    "Every transfer is written in the order of the list, marked or not."));
-
-    summary = new QLabel(this);
-    summary->setObjectName(QStringLiteral("summary"));
-    summary->setWordWrap(true);
-    summary->setTextFormat(Qt::RichText);
-
-    auto* saved = new QGroupBox(
-        tx("Als Exportspezifikation speichern", "Save as export specification"), this);
-    specificationName = new QComboBox(saved);
-    specificationName->setObjectName(QStringLiteral("specificationName"));
-    specificationName->setEditable(true);
-    specificationName->setMinimumContentsLength(24);
-    saveSpecification = new QPushButton(tx("Speichern", "Save"), saved);
-    saveSpecification->setObjectName(QStringLiteral("saveSpecification"));
     connect(saveSpecification, &QPushButton::clicked, this, &ExportRunPage::save);
-    auto* savedRow = new QHBoxLayout(saved);
-    savedRow->addWidget(new QLabel(tx("Name:", "Name:"), saved));
-    savedRow->addWidget(specificationName, 1);
-    savedRow->addWidget(saveSpecification);
-
-    start = new QPushButton(tx("Export starten", "Start the export"), this);
-    start->setObjectName(QStringLiteral("start"));
     connect(start, &QPushButton::clicked, this, &ExportRunPage::startExport);
-    result = new QLabel(this);
-    result->setObjectName(QStringLiteral("result"));
-    result->setWordWrap(true);
-    result->setTextInteractionFlags(Qt::TextSelectableByMouse);
-
-    auto* startRow = new QHBoxLayout;
-    startRow->addWidget(start);
-    startRow->addStretch();
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(summary);
-    layout->addWidget(saved);
-    layout->addLayout(startRow);
-    layout->addWidget(result);
-    layout->addStretch();
 }
 
 void ExportRunPage::initializePage()
@@ -85,8 +48,7 @@ void ExportRunPage::initializePage()
     const exchange::ExportSpecification& spec = m_wizard.spec();
     QString text = QStringLiteral("<table>");
     const auto line = [&text](const QString& caption, const QString& value) {
-        text += QStringLiteral("<tr><td>%1&nbsp;&nbsp;</td><td>%2</td></tr>")
-                    .arg(caption, value.toHtmlEscaped());
+        addSummaryLine(text, caption, value);
     };
     line(tx("Format:", "Format:"), label(spec.format));
     if (exchange::writesFile(spec.format))
@@ -97,12 +59,8 @@ void ExportRunPage::initializePage()
     text += QStringLiteral("</table>");
     summary->setText(text);
 
-    const QString current = specificationName->currentText();
-    specificationName->clear();
-    const exchange::ExportSpecificationStore store(m_wizard.specificationFolder().toStdString());
-    for (const std::string& name : store.names())
-        specificationName->addItem(fromStd(name));
-    specificationName->setCurrentText(current);
+    offerNames(
+        exchange::ExportSpecificationStore(m_wizard.specificationFolder().toStdString()).names());
     result->clear();
     m_written = false;
     start->setEnabled(true);
@@ -110,26 +68,13 @@ void ExportRunPage::initializePage()
 
 void ExportRunPage::save()
 {
-    const QString name = specificationName->currentText().trimmed();
-    const exchange::ExportSpecificationStore store(m_wizard.specificationFolder().toStdString());
-    std::string error;
-    if (!store.isValidName(name.toStdString(), error)) {
-        Dialogs::information(this, fromStd(error));
-        return;
-    }
-    if (store.exists(name.toStdString()) &&
-        !Dialogs::question(this, tx("Die Exportspezifikation „%1“ gibt es schon. Ersetzen?",
-                                    "The export specification \"%1\" exists. Replace it?")
-                                     .arg(name)))
-        return;
-    if (!store.save(name.toStdString(), m_wizard.spec(), error)) {
-        Dialogs::information(this, fromStd(error));
-        return;
-    }
-    result->setStyleSheet(QString());
-    result->setText(tx("Die Exportspezifikation „%1“ ist gespeichert.",
-                       "The export specification \"%1\" is saved.")
-                        .arg(name));
+    saveUnderTypedName(
+        exchange::ExportSpecificationStore(m_wizard.specificationFolder().toStdString()),
+        m_wizard.spec(),
+        tx("Die Exportspezifikation „%1“ gibt es schon. Ersetzen?",
+           "The export specification \"%1\" exists. Replace it?"),
+        tx("Die Exportspezifikation „%1“ ist gespeichert.",
+           "The export specification \"%1\" is saved."));
 }
 
 QString ExportRunPage::writeTarget(long long& rows)

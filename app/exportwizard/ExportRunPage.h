@@ -1,10 +1,6 @@
 #pragma once
 
-#include <QWizardPage>
-
-class QComboBox;
-class QLabel;
-class QPushButton;
+#include "app/WizardRunPage.h"
 
 namespace app {
 
@@ -12,7 +8,7 @@ class ExportWizard;
 
 // The last page: what will be written, the saving of the specification,
 // the run and its result. Nothing in the tables changes.
-class ExportRunPage : public QWizardPage
+class ExportRunPage : public WizardRunPage
 {
     Q_OBJECT
 
@@ -24,12 +20,6 @@ public:
 
     // Writes the file (or the clipboard) as the start button does.
     void startExport();
-
-    QLabel* summary;
-    QComboBox* specificationName;
-    QPushButton* saveSpecification;
-    QPushButton* start;
-    QLabel* result;
 
 private:
     void save();

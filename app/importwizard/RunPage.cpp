@@ -1,6 +1,5 @@
 #include "app/importwizard/RunPage.h"
 
-#include "app/Dialogs.h"
 #include "app/importwizard/ImportWizard.h"
 #include "app/importwizard/WizardTexts.h"
 #include "exchange/SpecificationStore.h"
@@ -8,14 +7,10 @@
 #include "store/PaymentStore.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QElapsedTimer>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace app {
 
@@ -42,51 +37,18 @@ QString modeText(exchange::ImportMode mode)
 
 } // namespace
 
-RunPage::RunPage(ImportWizard& wizard) : m_wizard(wizard)
+RunPage::RunPage(ImportWizard& wizard)
+    : WizardRunPage(tx("Als Importspezifikation speichern", "Save as import specification"),
+                    tx("Import starten", "Start the import")),
+      m_wizard(wizard)
 {
-    setObjectName(QStringLiteral("RunPage"));
     setTitle(tx("Import", "Import"));
     setSubTitle(tx("Der Import übernimmt alle Zeilen oder keine: Bricht er ab, bleiben die "
                    "Zahlungen, wie sie waren.",
                    "The import takes over every row or none: when it stops, the transfers "
                    "stay as they were."));
-
-    summary = new QLabel(this);
-    summary->setObjectName(QStringLiteral("summary"));
-    summary->setWordWrap(true);
-    summary->setTextFormat(Qt::RichText);
-
-    auto* saved = new QGroupBox(
-        tx("Als Importspezifikation speichern", "Save as import specification"), this);
-    specificationName = new QComboBox(saved);
-    specificationName->setObjectName(QStringLiteral("specificationName"));
-    specificationName->setEditable(true);
-    specificationName->setMinimumContentsLength(24);
-    saveSpecification = new QPushButton(tx("Speichern", "Save"), saved);
-    saveSpecification->setObjectName(QStringLiteral("saveSpecification"));
     connect(saveSpecification, &QPushButton::clicked, this, &RunPage::save);
-    auto* savedRow = new QHBoxLayout(saved);
-    savedRow->addWidget(new QLabel(tx("Name:", "Name:"), saved));
-    savedRow->addWidget(specificationName, 1);
-    savedRow->addWidget(saveSpecification);
-
-    start = new QPushButton(tx("Import starten", "Start the import"), this);
-    start->setObjectName(QStringLiteral("start"));
     connect(start, &QPushButton::clicked, this, &RunPage::startImport);
-    result = new QLabel(this);
-    result->setObjectName(QStringLiteral("result"));
-    result->setWordWrap(true);
-    result->setTextInteractionFlags(Qt::TextSelectableByMouse);
-
-    auto* startRow = new QHBoxLayout;
-    startRow->addWidget(start);
-    startRow->addStretch();
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(summary);
-    layout->addWidget(saved);
-    layout->addLayout(startRow);
-    layout->addWidget(result);
-    layout->addStretch();
 }
 
 void RunPage::initializePage()
@@ -95,8 +57,7 @@ void RunPage::initializePage()
     const long long stored = m_wizard.data().Zahlung_tt.recordCount();
     QString text = QStringLiteral("<table>");
     const auto line = [&text](const QString& caption, const QString& value) {
-        text += QStringLiteral("<tr><td>%1&nbsp;&nbsp;</td><td>%2</td></tr>")
-                    .arg(caption, value.toHtmlEscaped());
+        addSummaryLine(text, caption, value);
     };
     line(tx("Quelle:", "Source:"), fromStd(exchange::sourceKindLabel(spec.kind)));
     line(tx("Datei:", "File:"), fromStd(spec.file));
@@ -121,12 +82,7 @@ void RunPage::initializePage()
                              .arg(stored));
     summary->setText(text);
 
-    const QString current = specificationName->currentText();
-    specificationName->clear();
-    const exchange::SpecificationStore store(m_wizard.specificationFolder().toStdString());
-    for (const std::string& name : store.names())
-        specificationName->addItem(fromStd(name));
-    specificationName->setCurrentText(current);
+    offerNames(exchange::SpecificationStore(m_wizard.specificationFolder().toStdString()).names());
     result->clear();
     m_imported = false;
     start->setEnabled(true);
@@ -134,26 +90,12 @@ void RunPage::initializePage()
 
 void RunPage::save()
 {
-    const QString name = specificationName->currentText().trimmed();
-    const exchange::SpecificationStore store(m_wizard.specificationFolder().toStdString());
-    std::string error;
-    if (!exchange::SpecificationStore::isValidName(name.toStdString(), error)) {
-        Dialogs::information(this, fromStd(error));
-        return;
-    }
-    if (store.exists(name.toStdString()) &&
-        !Dialogs::question(this, tx("Die Importspezifikation „%1“ gibt es schon. Ersetzen?",
-                                    "The import specification \"%1\" exists. Replace it?")
-                                     .arg(name)))
-        return;
-    if (!store.save(name.toStdString(), m_wizard.spec(), error)) {
-        Dialogs::information(this, fromStd(error));
-        return;
-    }
-    result->setStyleSheet(QString());
-    result->setText(tx("Die Importspezifikation „%1“ ist gespeichert.",
-                       "The import specification \"%1\" is saved.")
-                        .arg(name));
+    saveUnderTypedName(exchange::SpecificationStore(m_wizard.specificationFolder().toStdString()),
+                       m_wizard.spec(),
+                       tx("Die Importspezifikation „%1“ gibt es schon. Ersetzen?",
+                          "The import specification \"%1\" exists. Replace it?"),
+                       tx("Die Importspezifikation „%1“ ist gespeichert.",
+                          "The import specification \"%1\" is saved."));
 }
 
 void RunPage::startImport()

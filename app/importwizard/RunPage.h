@@ -1,12 +1,7 @@
 #pragma once
 
+#include "app/WizardRunPage.h"
 #include "exchange/ImportRun.h"
-
-#include <QWizardPage>
-
-class QComboBox;
-class QLabel;
-class QPushButton;
 
 namespace app {
 
@@ -16,7 +11,7 @@ class ImportWizard;
 // run with its progress, and its result. The wizard can be finished once a
 // run has imported; after a failure the pages before can be changed and
 // the run started again.
-class RunPage : public QWizardPage
+class RunPage : public WizardRunPage
 {
     Q_OBJECT
 
@@ -28,12 +23,6 @@ public:
 
     // Runs the import as the start button does.
     void startImport();
-
-    QLabel* summary;
-    QComboBox* specificationName;
-    QPushButton* saveSpecification;
-    QPushButton* start;
-    QLabel* result;
 
 private:
     void save();
