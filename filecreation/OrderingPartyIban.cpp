@@ -1,8 +1,8 @@
 #include "filecreation/OrderingPartyIban.h"
 
-#include "dtazv/Iban.h"
 #include "language/IniFile.h"
 #include "sepa/GermanIban.h"
+#include "sepa/Iban.h"
 #include "store/Cursor.h"
 #include "store/Value.h"
 
@@ -43,24 +43,12 @@ std::string compactIban(const std::string& iban)
     return compact;
 }
 
-// Two letters, two digits, up to 30 letters and digits.
-bool hasIbanShape(const std::string& compact)
-{
-    return compact.size() >= 5 && compact.size() <= 34 &&
-           std::isalpha(static_cast<unsigned char>(compact[0])) &&
-           std::isalpha(static_cast<unsigned char>(compact[1])) &&
-           std::isdigit(static_cast<unsigned char>(compact[2])) &&
-           std::isdigit(static_cast<unsigned char>(compact[3])) &&
-           std::all_of(compact.begin(), compact.end(),
-                       [](unsigned char c) { return std::isalnum(c) && c < 0x80; });
-}
-
 } // namespace
 
 std::string checkedIban(const std::string& iban)
 {
     const std::string compact = compactIban(iban);
-    return hasIbanShape(compact) && dtazv::IBANRemainder(compact) == 1 ? compact : std::string();
+    return sepa::isIban(compact) ? compact : std::string();
 }
 
 std::string builtOrderingPartyIban(store::Cursor& orderer)
@@ -95,7 +83,7 @@ bool enterOrderingPartyIban(store::Cursor& orderer, const std::string& iniPath,
     const std::string checked = checkedIban(iban);
     const bool blank = std::all_of(iban.begin(), iban.end(), [](char c) { return c == ' '; });
     if (!blank && checked.empty()) {
-        const bool shaped = hasIbanShape(compactIban(iban));
+        const bool shaped = sepa::hasIbanShape(compactIban(iban));
         error = english ? "\"" + iban + "\" is not an IBAN" +
                               (shaped ? ": its check digits do not match." : ".")
                         : "„" + iban + "“ ist keine IBAN" +

@@ -1,7 +1,7 @@
 #include "sepa/SepaWriter.h"
 
-#include "dtazv/Iban.h"
 #include "sepa/BankText.h"
+#include "sepa/Iban.h"
 #include "sepa/SepaCountries.h"
 
 #include <algorithm>
@@ -99,19 +99,6 @@ bool isUpper(char c)
 bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
-}
-
-// Two letters, two check digits, up to 30 letters and digits, remainder 1.
-bool isIban(const std::string& iban)
-{
-    if (iban.size() < 5 || iban.size() > 34 || !isUpper(iban[0]) || !isUpper(iban[1]) ||
-        !isDigit(iban[2]) || !isDigit(iban[3]))
-        return false;
-    for (const char c : iban) {
-        if (!isUpper(c) && !isDigit(c))
-            return false;
-    }
-    return dtazv::IBANRemainder(iban) == 1;
 }
 
 // Bank, country and location code, optionally a branch: the schema's pattern.
