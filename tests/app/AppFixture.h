@@ -5,12 +5,37 @@
 #include "app/HauptForm.h"
 #include "language/IniFile.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
 #include <memory>
+
+// Runs `command` while `drive` works the modal `Dialog` it opens; the dialog
+// is closed afterwards whatever `drive` did, so a failed check cannot hang.
+// `notOpened` is the failure when no such dialog opens.
+template <class Dialog>
+void withModal(const std::function<void()>& command, const std::function<void(Dialog&)>& drive,
+               const char* notOpened)
+{
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+        opened = dialog != nullptr;
+        if (!dialog)
+            return;
+        drive(*dialog);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    command();
+    QVERIFY2(opened, notOpened);
+}
 
 // A data directory with the delivered tables (no bank codes but two) and a
 // place for the grid layout, a record of every message shown, and a main

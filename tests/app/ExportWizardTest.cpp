@@ -42,22 +42,11 @@ void addTransfers(app::THauptForm& w)
     }
 }
 
-// Runs the export command while `drive` works the wizard it opens; the
-// wizard is closed afterwards whatever `drive` did.
+// Runs the export command while `drive` works the wizard it opens.
 void withWizard(app::THauptForm& w, const std::function<void(ExportWizard&)>& drive)
 {
-    bool opened = false;
-    QTimer::singleShot(0, [&] {
-        auto* wizard = qobject_cast<ExportWizard*>(QApplication::activeModalWidget());
-        opened = wizard != nullptr;
-        if (!wizard)
-            return;
-        drive(*wizard);
-        if (wizard->isVisible())
-            wizard->reject();
-    });
-    w.action(QStringLiteral("dxBarButton14"))->trigger();
-    QVERIFY2(opened, "the export wizard did not open");
+    withModal([&] { w.action(QStringLiteral("dxBarButton14"))->trigger(); }, drive,
+              "the export wizard did not open");
 }
 
 template <class Page>

@@ -59,23 +59,10 @@ std::vector<std::string> storedNames(app::THauptForm& w)
     return names;
 }
 
-// Runs `command` while `drive` works the wizard it opens; the wizard is
-// closed afterwards whatever `drive` did, so a failed check cannot hang.
 void withWizard(const std::function<void()>& command,
                 const std::function<void(ImportWizard&)>& drive)
 {
-    bool opened = false;
-    QTimer::singleShot(0, [&] {
-        auto* wizard = qobject_cast<ImportWizard*>(QApplication::activeModalWidget());
-        opened = wizard != nullptr;
-        if (!wizard)
-            return;
-        drive(*wizard);
-        if (wizard->isVisible())
-            wizard->reject();
-    });
-    command();
-    QVERIFY2(opened, "the import wizard did not open");
+    withModal(command, drive, "the import wizard did not open");
 }
 
 template <class Page>
